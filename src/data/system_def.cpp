@@ -1,0 +1,1 @@
+#include "data/system_def.h"

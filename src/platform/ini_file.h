@@ -1,0 +1,73 @@
+// IniFile: an INI file with the semantics of the Windows profile functions, stored in CP932.
+// Sections and keys compare case-insensitively, the first match wins, values are trimmed of
+// blanks and one pair of surrounding quotes. A missing file reads as empty; reads never throw.
+// Changes stay in memory until save(), which replaces the file through a temporary file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zr {
+
+class IniFile final {
+ public:
+  enum class LoadStatus {
+    Loaded,
+    Missing,     ///< no such file: every read gives its default
+    Unreadable,  ///< the file exists but could not be read (a folder, no permission)
+  };
+
+  /// Reads `path` at once; see status().
+  explicit IniFile(std::string path);
+
+  const std::string& path() const { return m_path; }
+  LoadStatus status() const { return m_status; }
+
+  bool sectionExists(const std::string& section) const;
+  bool valueExists(const std::string& section, const std::string& key) const;
+  std::string readString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+  /// Decimal or "$"-hexadecimal integer; `defaultValue` when missing or not an integer.
+  int readInteger(const std::string& section, const std::string& key, int defaultValue) const;
+  /// Section names in file order.
+  std::vector<std::string> readSections() const;
+  /// Key names of a section in file order.
+  std::vector<std::string> readSection(const std::string& section) const;
+  /// The section's lines as "name=value", in file order (the profile function's section read).
+  std::vector<std::string> readSectionValues(const std::string& section) const;
+
+  /// Replaces the value of the first matching key, or appends the key (and the section).
+  void writeString(const std::string& section, const std::string& key, const std::string& value);
+  void writeInteger(const std::string& section, const std::string& key, int value);
+  void eraseSection(const std::string& section);
+  void deleteKey(const std::string& section, const std::string& key);
+
+  /// Writes the file in CP932 (CR LF line ends) through a temporary file in the same folder
+  /// and a rename. False when the folder is missing or not writable; the old file then stays.
+  [[nodiscard]] bool save() const;
+
+ private:
+  struct Entry {
+    std::string key;  // empty for a line that is not "key=value" (kept as written)
+    std::string value;
+    std::string raw;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+
+  const Section* findSection(const std::string& name) const;
+  Section* findSection(const std::string& name);
+
+  std::string m_path;
+  LoadStatus m_status = LoadStatus::Missing;
+  std::vector<std::string> m_preamble;  // lines before the first section
+  std::vector<Section> m_sections;
+};
+
+/// Integer conversion of the accounting product: optional sign, decimal digits or "$" followed
+/// by hexadecimal digits; surrounding blanks are not allowed. nullopt-free form: returns false
+/// when `text` is not such an integer.
+bool parseDelphiInteger(const std::string& text, long long& out);
+
+}  // namespace zr

@@ -1,0 +1,36 @@
+// KnownFolders: the Linux forms of the Windows special folders. Every folder is returned
+// without a trailing separator; an empty text means the system gives none.
+//   common application data  ZEIMON_COMMON_APPDATA, default /var/lib
+//   user application data    XDG_DATA_HOME, default ~/.local/share
+//   documents, desktop       XDG_DOCUMENTS_DIR / XDG_DESKTOP_DIR (also read from
+//                            ~/.config/user-dirs.dirs), default ~/Documents, ~/Desktop
+//   temporary folder         TEMP, then TMPDIR, then /tmp
+//   system folder            /usr/lib
+//   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp (lock files, sockets)
+#pragma once
+
+#include <string>
+
+namespace zr {
+
+class Environment;
+
+class KnownFolders final {
+ public:
+  explicit KnownFolders(const Environment& env) : m_env(env) {}
+
+  std::string commonAppData() const;
+  std::string userAppData() const;
+  std::string documents() const;
+  std::string desktop() const;
+  std::string temp() const;
+  std::string systemDir() const;
+  std::string runtimeDir() const;
+  /// Folder of the running program.
+  std::string programDir() const;
+
+ private:
+  const Environment& m_env;
+};
+
+}  // namespace zr
