@@ -12,3 +12,16 @@ function(zr_add_test name)
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;ZR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zr_add_qt_test(<name> SOURCES <files...> LIBS <targets...>)
+# A QtTest smoke test of real widgets on the offscreen platform; screenshots go to
+# ${CMAKE_BINARY_DIR}/artifacts.
+function(zr_add_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ui
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;ZR_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts;QT_QPA_FONTDIR=/usr/share/fonts")
+endfunction()

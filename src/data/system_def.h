@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/message_records.h"
@@ -104,6 +105,19 @@ struct TLibrarySettings {
   std::array<Color, 3> HighlightColors = {0xE1F0FF, 0x8EC7FF, 0x246BFF};
 };
 
+/// The three procedure slots through which the shared library reaches its host program.
+/// Empty slots mean no host is installed.
+struct LibraryHooks {
+  /// Starts a library module by its registered name; -1 when nothing was started.
+  std::function<int(const std::string& moduleName, int mode, const std::string& params)> ModuleCallHook;
+  /// Asks the host a question identified by a number.
+  std::function<int(int request, const std::string& text)> HostQueryHook;
+  /// Verifies a data set and records damage; `result` is non-zero when it passed.
+  std::function<void(const std::string& host, const std::string& dataFolder, bool silent, int& result)> DataCheckHook;
+
+  void clear() { *this = LibraryHooks{}; }
+};
+
 struct LibraryState {
   TSystemDef sys;
   TLibrarySettings lib;
@@ -112,6 +126,7 @@ struct LibraryState {
   std::uint8_t LaunchMode = 0;   ///< always 0 in this program
   std::string AppVersion;        ///< version text of this program, for the failure log
   bool FatalDbError = false;
+  LibraryHooks hooks;
 };
 
 }  // namespace zr

@@ -28,46 +28,57 @@ class IniFile final {
   std::string readString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
   /// Decimal or "$"-hexadecimal integer; `defaultValue` when missing or not an integer.
   int readInteger(const std::string& section, const std::string& key, int defaultValue) const;
-  /// Section names in file order.
+  /// Section names in file order, each once (in its first spelling).
   std::vector<std::string> readSections() const;
-  /// Key names of a section in file order.
+  /// Key names of a section in file order, each once. Comment lines (";") and lines without
+  /// "=" are no keys.
   std::vector<std::string> readSection(const std::string& section) const;
-  /// The section's lines as "name=value", in file order (the profile function's section read).
+  /// The section's keys as "name=value" lines, in file order (the profile function's section
+  /// read); a duplicated key appears once, with the value that readString gives.
   std::vector<std::string> readSectionValues(const std::string& section) const;
 
   /// Replaces the value of the first matching key, or appends the key (and the section).
+  /// A line feed in the value is written as a blank: one key is one line.
   void writeString(const std::string& section, const std::string& key, const std::string& value);
   void writeInteger(const std::string& section, const std::string& key, int value);
+  /// Removes every section of that name with all its lines.
   void eraseSection(const std::string& section);
+  /// Removes every line of that key from the (first) section.
   void deleteKey(const std::string& section, const std::string& key);
 
   /// Writes the file in CP932 (CR LF line ends) through a temporary file in the same folder
-  /// and a rename. False when the folder is missing or not writable; the old file then stays.
+  /// and a rename. Lines that were not changed keep their bytes; text that CP932 lacks becomes
+  /// "?". False when the folder is missing or not writable, and always for a file that was
+  /// Unreadable (it would lose its content); the old file then stays.
   [[nodiscard]] bool save() const;
 
  private:
   struct Entry {
     std::string key;  // empty for a line that is not "key=value" (kept as written)
     std::string value;
-    std::string raw;
+    std::string raw;  // the line's bytes as read; empty once the key is written anew
   };
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::string header;  // the "[name]" line's bytes as read; empty for a new section
   };
 
   const Section* findSection(const std::string& name) const;
   Section* findSection(const std::string& name);
+  static const Entry* findEntry(const Section& section, const std::string& key);
+  static bool isBlankLine(const Entry& entry);
+  std::string fileBytes() const;
 
   std::string m_path;
   LoadStatus m_status = LoadStatus::Missing;
-  std::vector<std::string> m_preamble;  // lines before the first section
+  std::vector<std::string> m_preamble;  // raw lines before the first section
   std::vector<Section> m_sections;
 };
 
 /// Integer conversion of the accounting product: optional sign, decimal digits or "$" followed
 /// by hexadecimal digits; surrounding blanks are not allowed. nullopt-free form: returns false
 /// when `text` is not such an integer.
-bool parseDelphiInteger(const std::string& text, long long& out);
+bool parseIntegerText(const std::string& text, long long& out);
 
 }  // namespace zr

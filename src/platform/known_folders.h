@@ -21,8 +21,11 @@ class KnownFolders final {
 
   std::string commonAppData() const;
   std::string userAppData() const;
+  /// XDG_DOCUMENTS_DIR, else its line in $XDG_CONFIG_HOME (default ~/.config)/user-dirs.dirs,
+  /// else ~/Documents; empty when there is no home folder either.
   std::string documents() const;
   std::string desktop() const;
+  /// The first of TEMP and TMPDIR that names an existing folder, else /tmp.
   std::string temp() const;
   std::string systemDir() const;
   std::string runtimeDir() const;

@@ -1,0 +1,24 @@
+// IDataMaker: the loader behind a job's DATA node. MakeData reads the data set and writes the
+// DATA node into the writer, and returns its status (1 written, 3 nothing to write, 5 account
+// totals failed, 6 empty print name, 16 reading failed; the user has seen any reading error).
+// The job creates one loader per export and frees it when WriteDataNode ends.
+#pragma once
+
+namespace zr {
+
+class TXmlSaveDoc;
+
+/// Loader statuses.
+inline constexpr int kMakeDataWritten = 1;
+inline constexpr int kMakeDataNoAssets = 3;
+inline constexpr int kMakeDataAccountTotalsFailed = 5;
+inline constexpr int kMakeDataEmptyPrintName = 6;
+inline constexpr int kMakeDataReadFailed = 16;
+
+class IDataMaker {
+ public:
+  virtual ~IDataMaker() = default;
+  virtual int MakeData(TXmlSaveDoc& doc) = 0;
+};
+
+}  // namespace zr

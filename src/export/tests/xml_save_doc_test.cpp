@@ -1,0 +1,294 @@
+#include "export/xml_save_doc.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/temp_dir.h"
+#include "xml_read_back.h"
+
+namespace zr {
+namespace {
+
+using testing::TempDir;
+using testing::readXmlFile;
+using testing::outline;
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(XmlSaveDocTest, WritesDeclarationElementsAndShiftJisBytesInCallOrder) {
+  TempDir dir;
+  const std::string path = dir.file("out.xml");
+  {
+    TXmlSaveDoc doc(path, "1.0", "Shift_JIS", "");
+    doc.CreateRootNode("REPORT", "");
+    const XmlNode system = doc.AddNode(nullptr, "SYSTEM");
+    doc.AddTextNode(system, "A", "x");
+    doc.AddTextNode(system, "B", "");
+    const XmlNode data = doc.AddNode(nullptr, "DATA");
+    const XmlNode row = doc.AddNode(data, "ROW", "line", "1");
+    doc.AddTextNode(row, "C", "株式会社");
+    doc.AddNode(data, "EMPTY");
+    doc.SaveToFile();
+  }
+  EXPECT_EQ(dir.read("out.xml"),
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+            "<REPORT><SYSTEM><A>x</A><B/></SYSTEM><DATA><ROW line=\"1\"><C>\x8a\x94\x8e\xae\x89\xef\x8e\xd0</C></ROW>"
+            "<EMPTY/></DATA></REPORT>\n");
+  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.xml"});
+}
+
+TEST(XmlSaveDocTest, DeclarationCarriesStandaloneAndRootNamespaceOnlyWhenGiven) {
+  TempDir dir;
+  const std::string path = dir.file("s.xml");
+  TXmlSaveDoc doc(path, "1.0", "Shift_JIS", "yes");
+  doc.CreateRootNode("REPORT", "urn:zeimon");
+  doc.SaveToFile();
+  EXPECT_EQ(dir.read("s.xml"),
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\" standalone=\"yes\"?>\n<REPORT xmlns=\"urn:zeimon\"/>\n");
+}
+
+TEST(XmlSaveDocTest, EscapeTextReplacesTheFiveCharactersAmpersandFirst) {
+  struct Row {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"all five", "&<>\"'", "&amp;&lt;&gt;&quot;&apos;"},
+      {"an entity is replaced again", "&amp;", "&amp;amp;"},
+      {"plain text unchanged", "ｶﾌﾞｼｷｶﾞｲｼｬ 財務", "ｶﾌﾞｼｷｶﾞｲｼｬ 財務"},
+      {"empty", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TXmlSaveDoc::EscapeText(row.input), row.expected);
+  }
+}
+
+// A parser reads every value back in its replaced form, texts and attribute values alike.
+TEST(XmlSaveDocTest, ValuesReadBackInTheirReplacedForm) {
+  struct Row {
+    const char* name;
+    std::string value;
+    std::string readBack;
+  };
+  const Row rows[] = {
+      {"ampersand", "A&B", "A&amp;B"},
+      {"less-than and greater-than", "<tag>", "&lt;tag&gt;"},
+      {"an entity text gets its ampersand replaced once more", "&amp;", "&amp;amp;"},
+      {"quotes", "say \"hi\" it's", "say &quot;hi&quot; it&apos;s"},
+      {"blanks are kept", "   ", "   "},
+      {"half-width kana and kanji", "ﾃﾞｰﾀ（株）財務", "ﾃﾞｰﾀ（株）財務"},
+      {"line breaks and tabs are kept", "1行目\r\n2行目\t終", "1行目\r\n2行目\t終"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string path = dir.file("v.xml");
+    TXmlSaveDoc doc(path);
+    doc.CreateRootNode("REPORT", "");
+    const XmlNode data = doc.AddNode(nullptr, "DATA");
+    doc.AddTextNode(data, "T", row.value, "line", row.value);
+    doc.SaveToFile();
+
+    const auto root = readXmlFile(path);
+    ASSERT_TRUE(root.has_value());
+    const auto* t = testing::child(root->children.at(0), "T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, row.readBack);
+    ASSERT_EQ(t->attributes.size(), 1u);
+    EXPECT_EQ(t->attributes[0].first, "line");
+    EXPECT_EQ(t->attributes[0].second, row.readBack);
+  }
+}
+
+TEST(XmlSaveDocTest, ElementOrderFollowsTheCalls) {
+  TempDir dir;
+  const std::string path = dir.file("o.xml");
+  TXmlSaveDoc doc(path);
+  const XmlNode root = doc.CreateRootNode("REPORT", "");
+  const XmlNode first = doc.AddNode(root, "SEC", "line", "1");
+  doc.AddTextNode(first, "V", "a");
+  const XmlNode second = doc.AddNode(root, "SEC", "line", "2");
+  const XmlNode inner = doc.AddNode(second, "IN");
+  doc.AddTextNode(inner, "V", "b");
+  doc.AddTextNode(second, "V", "c");  // closes IN first
+  doc.AddTextNode(root, "END", "");   // closes the second SEC
+  doc.SaveToFile();
+
+  const auto read = readXmlFile(path);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(outline(*read), "REPORT{SEC[line=1]{V=\"a\"} SEC[line=2]{IN{V=\"b\"} V=\"c\"} END}");
+}
+
+TEST(XmlSaveDocTest, CallsOutOfOrderAreProgrammingErrors) {
+  TempDir dir;
+  const std::string path = dir.file("e.xml");
+  {
+    TXmlSaveDoc doc(path);
+    EXPECT_THROW(doc.AddNode(nullptr, "SYSTEM"), std::logic_error);
+    const XmlNode root = doc.CreateRootNode("REPORT", "");
+    EXPECT_THROW(doc.CreateRootNode("REPORT", ""), std::logic_error);
+    const XmlNode a = doc.AddNode(root, "A");
+    doc.AddNode(root, "B");  // closes A
+    EXPECT_THROW(doc.AddNode(a, "LATE"), std::logic_error);
+    EXPECT_THROW(doc.AddTextNode(nullptr, "T", "x"), std::logic_error);
+    doc.SaveToFile();
+    EXPECT_THROW(doc.AddNode(nullptr, "AFTER"), std::logic_error);
+    EXPECT_THROW(doc.SaveToFile(), std::logic_error);
+  }
+  EXPECT_EQ(dir.read("e.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT><A/><B/></REPORT>\n");
+}
+
+TEST(XmlSaveDocTest, ValuesThatCannotBeWrittenFailNamingTheElementAndLeaveTheStreamIntact) {
+  struct Row {
+    const char* name;
+    std::string elementName;
+    std::string value;
+    std::string messagePart;
+  };
+  const Row rows[] = {
+      {"character outside Shift-JIS", "KOMONSAKINAME", "株式会社\xF0\x9F\x98\x80", "<KOMONSAKINAME>"},
+      {"control character", "MEISYOU", "a\x01" "b", "<MEISYOU>"},
+      {"invalid UTF-8", "KNAME", "\xff", "<KNAME>"},
+      {"name with a blank", "BAD NAME", "x", "BAD NAME"},
+      {"name with an ampersand", "A&B", "x", "A&B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string path = dir.file("c.xml");
+    TXmlSaveDoc doc(path);
+    const XmlNode root = doc.CreateRootNode("REPORT", "");
+    const XmlNode basic = doc.AddNode(root, "BASIC");
+    try {
+      doc.AddTextNode(basic, row.elementName, row.value);
+      FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(row.messagePart), std::string::npos) << e.what();
+    }
+    doc.AddTextNode(basic, "NEXT", "ok");
+    doc.SaveToFile();
+    const auto read = readXmlFile(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(outline(*read), "REPORT{BASIC{NEXT=\"ok\"}}");
+  }
+}
+
+TEST(XmlSaveDocTest, WriterFreedWithoutSaveLeavesNoFileAndKeepsAnExistingOne) {
+  TempDir dir;
+  {
+    TXmlSaveDoc doc(dir.file("new.xml"));
+    doc.CreateRootNode("REPORT", "");
+    doc.AddNode(nullptr, "SYSTEM");
+  }
+  EXPECT_TRUE(folderEntries(dir.path()).empty());
+
+  const std::string old = "<?xml version=\"1.0\"?><OLD/>";
+  dir.write("old.xml", old);
+  {
+    TXmlSaveDoc doc(dir.file("old.xml"));
+    doc.CreateRootNode("REPORT", "");
+    EXPECT_THROW(doc.AddTextNode(doc.AddNode(nullptr, "BASIC"), "X", "\xF0\x9F\x98\x80"), std::runtime_error);
+  }
+  EXPECT_EQ(dir.read("old.xml"), old);
+  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"old.xml"});
+}
+
+TEST(XmlSaveDocTest, FailedSaveLeavesTheTargetUntouchedAndNoTemporaryFile) {
+  TempDir dir;
+  dir.write("target.xml/keep.txt", "keep");
+  {
+    TXmlSaveDoc doc(dir.file("target.xml"));
+    doc.CreateRootNode("REPORT", "");
+    EXPECT_THROW(doc.SaveToFile(), std::runtime_error);
+  }
+  EXPECT_EQ(dir.read("target.xml/keep.txt"), "keep");
+  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"target.xml"});
+}
+
+TEST(XmlSaveDocTest, SaveReplacesAnExistingFileWhole) {
+  TempDir dir;
+  dir.write("r.xml", std::string(200000, 'x'));
+  TXmlSaveDoc doc(dir.file("r.xml"));
+  doc.CreateRootNode("REPORT", "");
+  doc.SaveToFile(dir.path() + "/./r.xml");
+  EXPECT_EQ(dir.read("r.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT/>\n");
+}
+
+TEST(XmlSaveDocTest, SaveToAnotherFileThanTheTargetIsRefused) {
+  TempDir dir;
+  TXmlSaveDoc doc(dir.file("a.xml"));
+  doc.CreateRootNode("REPORT", "");
+  EXPECT_THROW(doc.SaveToFile(dir.file("b.xml")), std::invalid_argument);
+}
+
+TEST(XmlSaveDocTest, FolderThatDoesNotExistFailsNamingIt) {
+  TempDir dir;
+  const std::string folder = dir.file("missing");
+  try {
+    TXmlSaveDoc doc(folder + "/x.xml");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(folder), std::string::npos) << e.what();
+  }
+}
+
+TEST(XmlSaveDocTest, OnlyShiftJisIsWritten) {
+  TempDir dir;
+  EXPECT_THROW(TXmlSaveDoc(dir.file("u.xml"), "1.0", "UTF-8", ""), std::invalid_argument);
+  EXPECT_NO_THROW(TXmlSaveDoc(dir.file("u.xml"), "1.0", "shift_jis", ""));
+}
+
+TEST(XmlSaveDocTest, SavedFileHasTheModeOfAnOrdinaryFile) {
+  TempDir dir;
+  const mode_t old = umask(027);
+  {
+    TXmlSaveDoc doc(dir.file("m.xml"));
+    doc.CreateRootNode("REPORT", "");
+    doc.SaveToFile();
+  }
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.file("m.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Many rows run through the write buffer several times over; the file stays whole and ordered.
+TEST(XmlSaveDocTest, LargeDocumentIsWrittenWholeInOrder) {
+  TempDir dir;
+  const std::string path = dir.file("big.xml");
+  constexpr int kRows = 3000;
+  {
+    TXmlSaveDoc doc(path);
+    doc.CreateRootNode("REPORT", "");
+    const XmlNode data = doc.AddNode(nullptr, "DATA");
+    const XmlNode section = doc.AddNode(data, "HJK160119");
+    for (int i = 1; i <= kRows; ++i) {
+      const XmlNode row = doc.AddNode(section, "TEIGAKU_MEISAI_19", "line", std::to_string(i));
+      doc.AddTextNode(row, "TEIGAKU_MEISAI_19_0100", "建物附属設備 " + std::to_string(i));
+      doc.AddTextNode(row, "TEIGAKU_MEISAI_19_0700", "1,234,567");
+    }
+    doc.SaveToFile();
+  }
+  const auto read = readXmlFile(path);
+  ASSERT_TRUE(read.has_value());
+  const auto& rows = read->children.at(0).children.at(0).children;
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(outline(rows.front()),
+            "TEIGAKU_MEISAI_19[line=1]{TEIGAKU_MEISAI_19_0100=\"建物附属設備 1\" TEIGAKU_MEISAI_19_0700=\"1,234,567\"}");
+  EXPECT_EQ(outline(rows.back()), "TEIGAKU_MEISAI_19[line=3000]{TEIGAKU_MEISAI_19_0100=\"建物附属設備 3000\" "
+                                  "TEIGAKU_MEISAI_19_0700=\"1,234,567\"}");
+}
+
+}  // namespace
+}  // namespace zr

@@ -1,0 +1,396 @@
+#include "export/xml_save_doc.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/cp932.h"
+
+namespace zr {
+
+namespace {
+
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// The process umask without changing it (the umask() call would briefly change it for every
+// thread); /proc is there on every Linux this program runs on, the call is the fallback.
+mode_t currentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      try {
+        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+// The folder of a file path; "." for a bare name.
+std::string parentFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool isNameStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool isXmlName(std::string_view name) {
+  if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0]))) return false;
+  for (const char c : name) {
+    if (!isNameChar(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Appends `s` to `out` replaced by EscapeText and escaped once more for the file; plain runs
+// are copied whole. Returns false at a character XML cannot carry (a control character other
+// than tab, line feed and carriage return). Sets `nonAscii` when a byte above 0x7F was seen.
+bool appendDoublyEscaped(std::string& out, std::string_view s, bool attribute, bool& nonAscii) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* replacement = nullptr;
+    switch (s[i]) {
+      case '&': replacement = "&amp;amp;"; break;
+      case '<': replacement = "&amp;lt;"; break;
+      case '>': replacement = "&amp;gt;"; break;
+      case '"': replacement = "&amp;quot;"; break;
+      case '\'': replacement = "&amp;apos;"; break;
+      case '\r': replacement = "&#13;"; break;
+      case '\n':
+        if (attribute) replacement = "&#10;";
+        break;
+      case '\t':
+        if (attribute) replacement = "&#9;";
+        break;
+      default: {
+        const auto u = static_cast<unsigned char>(s[i]);
+        if (u < 0x20) return false;
+        if (u >= 0x80) nonAscii = true;
+      }
+    }
+    if (replacement == nullptr) continue;
+    out.append(s.data() + run, i - run);
+    out.append(replacement);
+    run = i + 1;
+  }
+  out.append(s.data() + run, s.size() - run);
+  return true;
+}
+
+}  // namespace
+
+std::string TXmlSaveDoc::EscapeText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::string_view encoding,
+                         std::string_view standalone)
+    : m_target(std::move(targetFile)) {
+  if (!equalsIgnoreCase(encoding, "Shift_JIS")) {
+    throw std::invalid_argument("XML writer: only the Shift_JIS encoding is written, not \"" + std::string(encoding) +
+                                "\"");
+  }
+  if (version.empty() || version.find_first_not_of("0123456789.") != std::string_view::npos) {
+    throw std::invalid_argument("XML writer: invalid version \"" + std::string(version) + "\"");
+  }
+  if (!standalone.empty() && standalone != "yes" && standalone != "no") {
+    throw std::invalid_argument("XML writer: invalid standalone value \"" + std::string(standalone) + "\"");
+  }
+  const std::filesystem::path target(m_target);
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": no file name");
+  }
+  const std::string folder = parentFolder(m_target);
+
+  std::string pattern = folder + "/." + name + ".XXXXXX";
+  m_fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (m_fd < 0) {
+    const int err = errno;
+    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": cannot create a file in the folder \"" +
+                             folder + "\": " + errnoText(err));
+  }
+  m_tempPath = pattern;
+  // mkstemp creates the file for its owner only; the intermediate file is an ordinary file.
+  if (fchmod(m_fd, static_cast<mode_t>(0666 & ~currentUmask())) != 0) {
+    const int err = errno;
+    discardTemp();
+    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
+  }
+
+  m_buffer.reserve(kFlushSize + 4096);
+  append("<?xml version=\"");
+  append(version);
+  append("\" encoding=\"");
+  append(encoding);
+  if (!standalone.empty()) {
+    append("\" standalone=\"");
+    append(standalone);
+  }
+  append("\"?>\n");
+}
+
+TXmlSaveDoc::~TXmlSaveDoc() { discardTemp(); }
+
+void TXmlSaveDoc::discardTemp() noexcept {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+  if (!m_tempPath.empty()) {
+    ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+  }
+  m_finished = true;
+}
+
+void TXmlSaveDoc::requireWritable() const {
+  if (m_finished) throw std::logic_error("XML writer for \"" + m_target + "\": the document is already closed");
+}
+
+void TXmlSaveDoc::append(std::string_view bytes) {
+  m_buffer.append(bytes);
+  if (m_buffer.size() >= kFlushSize) flushBuffer();
+}
+
+void TXmlSaveDoc::flushBuffer() {
+  std::size_t done = 0;
+  while (done < m_buffer.size()) {
+    const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      discardTemp();
+      throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  m_buffer.clear();
+}
+
+void TXmlSaveDoc::closeTop() {
+  if (m_startTagPending) {
+    m_buffer += "/>";
+    m_startTagPending = false;
+  } else {
+    m_buffer += "</";
+    m_buffer += *m_open.back().name;
+    m_buffer += '>';
+  }
+  m_open.pop_back();
+}
+
+void TXmlSaveDoc::closeAbove(std::size_t depth) {
+  while (m_open.size() > depth + 1) closeTop();
+}
+
+void TXmlSaveDoc::encodeInto(std::string& out, std::string_view value, ValueKind kind, std::string_view element,
+                             std::string_view what) {
+  m_scratch.clear();
+  bool nonAscii = false;
+  if (!appendDoublyEscaped(m_scratch, value, kind == ValueKind::Attribute, nonAscii)) {
+    throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
+                             "> holds a control character that XML cannot carry");
+  }
+  if (kind == ValueKind::Name && !isXmlName(m_scratch)) {
+    throw std::runtime_error("XML writer: \"" + std::string(value) + "\" is not a valid " + std::string(what) +
+                             " (element <" + std::string(element) + ">)");
+  }
+  if (!nonAscii) {
+    out.append(m_scratch);
+    return;
+  }
+  const auto converted = utf8ToCp932(m_scratch);
+  if (!converted) {
+    throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
+                             "> cannot be written in Shift_JIS");
+  }
+  out.append(*converted);
+}
+
+const std::string& TXmlSaveDoc::encodedName(std::string_view name, std::string_view element, std::string_view what) {
+  // A file repeats a few hundred names millions of times; each is checked and converted once.
+  if (const auto it = m_names.find(name); it != m_names.end()) return it->second;
+  std::string bytes;
+  encodeInto(bytes, name, ValueKind::Name, element, what);
+  return m_names.emplace(std::string(name), std::move(bytes)).first->second;
+}
+
+XmlNode TXmlSaveDoc::CreateRootNode(std::string_view name, std::string_view namespaceUri) {
+  requireWritable();
+  if (m_rootCreated) throw std::logic_error("XML writer: the document element is already written");
+  const std::string& nameBytes = encodedName(name, name, "element name");
+  m_value.clear();
+  if (!namespaceUri.empty()) encodeInto(m_value, namespaceUri, ValueKind::Attribute, name, "namespace");
+  m_buffer += '<';
+  m_buffer += nameBytes;
+  if (!namespaceUri.empty()) {
+    // The namespace is the document element's default namespace.
+    m_buffer += " xmlns=\"";
+    m_buffer += m_value;
+    m_buffer += '"';
+  }
+  const std::uint64_t id = m_nextId++;
+  m_open.push_back(OpenElement{id, &nameBytes});
+  m_startTagPending = true;
+  m_rootCreated = true;
+  return XmlNode(id);
+}
+
+XmlNode TXmlSaveDoc::openElement(XmlNode parent, std::string_view name, std::string_view attrName,
+                                 std::string_view attrValue, const std::string_view* text) {
+  requireWritable();
+  std::size_t depth = 0;
+  if (parent.isNull()) {
+    if (!m_rootCreated) {
+      throw std::logic_error("XML writer: element <" + std::string(name) + "> added before the document element");
+    }
+  } else {
+    bool found = false;
+    for (std::size_t i = m_open.size(); i-- > 0;) {
+      if (m_open[i].id == parent.m_id) {
+        depth = i;
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      throw std::logic_error("XML writer: element <" + std::string(name) +
+                             "> added to an element that is already closed");
+    }
+  }
+
+  // Everything is converted before anything is written, so a value that cannot be written
+  // leaves the stream as it was.
+  const std::string& elementName = encodedName(name, name, "element name");
+  const std::string* attrNameBytes = nullptr;
+  if (!attrName.empty()) {
+    attrNameBytes = &encodedName(attrName, name, "attribute name");
+    m_value.clear();
+    encodeInto(m_value, attrValue, ValueKind::Attribute, name, "attribute value");
+  }
+  m_text.clear();
+  if (text != nullptr) encodeInto(m_text, *text, ValueKind::Text, name, "text");
+
+  closeAbove(depth);
+  if (m_startTagPending) {
+    m_buffer += '>';
+    m_startTagPending = false;
+  }
+  m_buffer += '<';
+  m_buffer += elementName;
+  if (attrNameBytes != nullptr) {
+    m_buffer += ' ';
+    m_buffer += *attrNameBytes;
+    m_buffer += "=\"";
+    m_buffer += m_value;
+    m_buffer += '"';
+  }
+  XmlNode node;
+  if (text == nullptr) {
+    node = XmlNode(m_nextId++);
+    m_open.push_back(OpenElement{node.m_id, &elementName});
+    m_startTagPending = true;
+  } else if (m_text.empty()) {
+    m_buffer += "/>";
+  } else {
+    m_buffer += '>';
+    m_buffer += m_text;
+    m_buffer += "</";
+    m_buffer += elementName;
+    m_buffer += '>';
+  }
+  if (m_buffer.size() >= kFlushSize) flushBuffer();
+  return node;
+}
+
+XmlNode TXmlSaveDoc::AddNode(XmlNode parent, std::string_view name, std::string_view attrName,
+                             std::string_view attrValue) {
+  return openElement(parent, name, attrName, attrValue, nullptr);
+}
+
+void TXmlSaveDoc::AddTextNode(XmlNode parent, std::string_view name, std::string_view text,
+                              std::string_view attrName, std::string_view attrValue) {
+  if (parent.isNull()) {
+    throw std::logic_error("XML writer: text element <" + std::string(name) + "> added without a parent");
+  }
+  openElement(parent, name, attrName, attrValue, &text);
+}
+
+void TXmlSaveDoc::SaveToFile() {
+  requireWritable();
+  if (!m_rootCreated) throw std::logic_error("XML writer for \"" + m_target + "\": no document element");
+  closeAbove(0);
+  closeTop();
+  append("\n");
+  flushBuffer();
+  auto fail = [this](const char* step) {
+    const int err = errno;
+    discardTemp();
+    throw std::runtime_error("cannot save the XML file \"" + m_target + "\": " + step + ": " + errnoText(err));
+  };
+  if (::fsync(m_fd) != 0) fail("sync");
+  const int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0) fail("close");
+  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) fail("rename");
+  m_tempPath.clear();
+  m_finished = true;
+  // Make the rename itself durable; a failure here no longer endangers the file.
+  const int dirFd = ::open(parentFolder(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+void TXmlSaveDoc::SaveToFile(const std::string& fileName) {
+  std::error_code ec1;
+  std::error_code ec2;
+  const auto given = std::filesystem::weakly_canonical(fileName, ec1);
+  const auto target = std::filesystem::weakly_canonical(m_target, ec2);
+  const bool same = (ec1 || ec2) ? fileName == m_target : given == target;
+  if (!same) {
+    throw std::invalid_argument("XML writer for \"" + m_target + "\" cannot save to \"" + fileName + "\"");
+  }
+  SaveToFile();
+}
+
+}  // namespace zr

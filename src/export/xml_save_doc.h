@@ -1,0 +1,122 @@
+// TXmlSaveDoc: the writer of the intermediate file. It streams elements in call order, in
+// Shift-JIS (CP932), into its own temporary file beside the target; SaveToFile renames that into
+// place, and a writer freed unsaved removes it, so an existing target is only replaced whole.
+// Errors: std::runtime_error for file errors and unwritable values (naming the path or
+// element), std::logic_error for calls out of order. Node handles are plain values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zr {
+
+/// Handle of an element of a TXmlSaveDoc. A null handle (nullptr) as a parent means the
+/// document element.
+class XmlNode final {
+ public:
+  constexpr XmlNode() = default;
+  constexpr XmlNode(std::nullptr_t) {}  // NOLINT: nullptr is the "no parent" handle
+  constexpr bool isNull() const { return m_id == 0; }
+  friend constexpr bool operator==(XmlNode, XmlNode) = default;
+
+ private:
+  friend class TXmlSaveDoc;
+  constexpr explicit XmlNode(std::uint64_t id) : m_id(id) {}
+  std::uint64_t m_id = 0;
+};
+
+class TXmlSaveDoc final {
+ public:
+  /// Starts the document for `targetFile`: creates the temporary file in the target's folder
+  /// and writes the declaration (standalone only when not empty). `encoding` must name
+  /// Shift-JIS ("Shift_JIS", any letter case). Throws std::runtime_error naming the folder when
+  /// it does not exist or is not writable.
+  explicit TXmlSaveDoc(std::string targetFile, std::string_view version = "1.0",
+                       std::string_view encoding = "Shift_JIS", std::string_view standalone = "");
+  /// Removes the temporary file unless the document was saved; never throws.
+  ~TXmlSaveDoc();
+  TXmlSaveDoc(const TXmlSaveDoc&) = delete;
+  TXmlSaveDoc& operator=(const TXmlSaveDoc&) = delete;
+
+  /// Entity replacement, in this order: "&" "&amp;", "<" "&lt;", ">" "&gt;", '"' "&quot;",
+  /// "'" "&apos;". Every name and value passes through it before it is written, and is then
+  /// escaped once more as XML text, so a parser reads back the replaced form ("A&B" reads
+  /// back as "A&amp;B").
+  static std::string EscapeText(std::string_view s);
+
+  /// Writes the document element; once, before any other element. A non-empty namespace is
+  /// written as its default namespace declaration.
+  XmlNode CreateRootNode(std::string_view name, std::string_view namespaceUri);
+  /// Appends an element as the last child of `parent` (the document element when null), with
+  /// one attribute when attrName is not empty. Adding to a parent closes every element opened
+  /// below it; adding to an element already closed is a std::logic_error.
+  XmlNode AddNode(XmlNode parent, std::string_view name, std::string_view attrName = {},
+                  std::string_view attrValue = {});
+  /// Appends an element holding `text` (none when empty: written as an empty element) to
+  /// `parent`, which must not be null.
+  void AddTextNode(XmlNode parent, std::string_view name, std::string_view text,
+                   std::string_view attrName = {}, std::string_view attrValue = {});
+
+  /// Closes every open element, flushes and syncs the temporary file and renames it onto the
+  /// target. On failure the target is untouched and the temporary file is removed.
+  void SaveToFile();
+  /// As SaveToFile(), for the file named at construction only (std::invalid_argument else).
+  void SaveToFile(const std::string& fileName);
+
+  const std::string& targetFile() const { return m_target; }
+
+ private:
+  // How a value is escaped the second time, as a serializer does: text keeps tabs and line
+  // feeds, attribute values turn them into references so that attribute normalisation of a
+  // parser keeps them. A carriage return is a reference in both.
+  enum class ValueKind {
+    Name,
+    Text,
+    Attribute,
+  };
+
+  struct OpenElement {
+    std::uint64_t id;
+    const std::string* name;  // CP932, as written in the start tag (owned by m_names)
+  };
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  void requireWritable() const;
+  /// Appends `value` replaced by EscapeText, escaped for the file and converted to CP932;
+  /// `element` and `what` name it in the error.
+  void encodeInto(std::string& out, std::string_view value, ValueKind kind, std::string_view element,
+                  std::string_view what);
+  /// The checked CP932 form of a name; the reference stays valid for the writer's life.
+  const std::string& encodedName(std::string_view name, std::string_view element, std::string_view what);
+  XmlNode openElement(XmlNode parent, std::string_view name, std::string_view attrName,
+                      std::string_view attrValue, const std::string_view* text);
+  void closeAbove(std::size_t depth);
+  void closeTop();
+  void append(std::string_view bytes);
+  void flushBuffer();
+  void discardTemp() noexcept;
+
+  std::string m_target;
+  std::string m_tempPath;
+  int m_fd = -1;
+  std::string m_buffer;
+  std::vector<OpenElement> m_open;
+  std::uint64_t m_nextId = 1;
+  bool m_rootCreated = false;
+  bool m_startTagPending = false;  // the top element's start tag still lacks its ">"
+  bool m_finished = false;         // saved, or abandoned after a write error
+  std::string m_scratch;           // escaped UTF-8 of the value being converted
+  std::string m_value;             // the attribute value being written, in CP932
+  std::string m_text;              // the text being written, in CP932
+  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> m_names;  // UTF-8 name -> CP932
+};
+
+}  // namespace zr

@@ -1,0 +1,324 @@
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/cp932.h"
+
+namespace zr {
+
+namespace {
+
+constexpr const char* kBlanks = " \t";
+constexpr int kTempAttempts = 100;
+
+std::string trimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names compare without regard to the case of Latin letters; other characters (Japanese text
+// included) must match exactly.
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
+}
+
+// One pair of matching quotes around a value is not part of it, as with the profile functions.
+std::string withoutQuotes(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// Splits the file bytes into lines without their CR LF or LF ends; a last line without an end
+// counts as a line.
+std::vector<std::string> splitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : m_path(std::move(path)) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(m_path, ec);
+  if (!fs::exists(st)) {
+    m_status = LoadStatus::Missing;
+    return;
+  }
+  if (!fs::is_regular_file(st)) {
+    m_status = LoadStatus::Unreadable;
+    return;
+  }
+  std::ifstream in(m_path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    m_status = LoadStatus::Unreadable;
+    return;
+  }
+  m_status = LoadStatus::Loaded;
+
+  for (std::string& raw : splitLines(bytes)) {
+    // Invalid CP932 bytes become "?" for lookups only; the raw bytes are written back unchanged.
+    const std::string text = trimBlanks(cp932ToUtf8Lossy(raw));
+    if (!text.empty() && text.front() == '[') {
+      const auto close = text.rfind(']');
+      if (close != std::string::npos) {
+        Section section;
+        section.name = trimBlanks(text.substr(1, close - 1));
+        section.header = std::move(raw);
+        m_sections.push_back(std::move(section));
+        continue;
+      }
+    }
+    Entry entry;
+    const auto eq = text.find('=');
+    if (!text.empty() && text.front() != ';' && eq != std::string::npos) {
+      entry.key = trimBlanks(text.substr(0, eq));
+      if (!entry.key.empty()) entry.value = trimBlanks(text.substr(eq + 1));
+    }
+    entry.raw = std::move(raw);
+    if (m_sections.empty())
+      m_preamble.push_back(std::move(entry.raw));
+    else
+      m_sections.back().entries.push_back(std::move(entry));
+  }
+}
+
+const IniFile::Section* IniFile::findSection(const std::string& name) const {
+  for (const Section& section : m_sections)
+    if (sameName(section.name, name)) return &section;
+  return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(const std::string& name) {
+  return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(name));
+}
+
+const IniFile::Entry* IniFile::findEntry(const Section& section, const std::string& key) {
+  for (const Entry& entry : section.entries)
+    if (!entry.key.empty() && sameName(entry.key, key)) return &entry;
+  return nullptr;
+}
+
+bool IniFile::isBlankLine(const Entry& entry) { return entry.key.empty() && trimBlanks(entry.raw).empty(); }
+
+bool IniFile::sectionExists(const std::string& section) const { return findSection(section) != nullptr; }
+
+bool IniFile::valueExists(const std::string& section, const std::string& key) const {
+  const Section* s = findSection(section);
+  return s != nullptr && findEntry(*s, key) != nullptr;
+}
+
+std::string IniFile::readString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+  const Section* s = findSection(section);
+  const Entry* e = s != nullptr ? findEntry(*s, key) : nullptr;
+  return e != nullptr ? withoutQuotes(e->value) : defaultValue;
+}
+
+int IniFile::readInteger(const std::string& section, const std::string& key, int defaultValue) const {
+  const std::string text = readString(section, key, "");
+  long long value = 0;
+  if (!parseIntegerText(text, value)) return defaultValue;
+  // "$" numbers are 32-bit patterns: "$FFFFFFFF" is -1, as in the product's conversion.
+  if (text.find('$') != std::string::npos && value > INT_MAX && value <= static_cast<long long>(UINT32_MAX))
+    return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+  if (value < INT_MIN || value > INT_MAX) return defaultValue;
+  return static_cast<int>(value);
+}
+
+std::vector<std::string> IniFile::readSections() const {
+  std::vector<std::string> names;
+  for (const Section& section : m_sections) {
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, section.name); }))
+      names.push_back(section.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::readSection(const std::string& section) const {
+  std::vector<std::string> keys;
+  const Section* s = findSection(section);
+  if (s == nullptr) return keys;
+  for (const Entry& entry : s->entries) {
+    if (entry.key.empty()) continue;
+    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return sameName(k, entry.key); }))
+      keys.push_back(entry.key);
+  }
+  return keys;
+}
+
+std::vector<std::string> IniFile::readSectionValues(const std::string& section) const {
+  std::vector<std::string> lines;
+  for (const std::string& key : readSection(section)) lines.push_back(key + "=" + readString(section, key, ""));
+  return lines;
+}
+
+void IniFile::writeString(const std::string& section, const std::string& key, const std::string& rawValue) {
+  // A line break inside a value would end the line and start foreign keys or sections.
+  std::string value = rawValue;
+  std::replace(value.begin(), value.end(), '\n', ' ');
+  Section* s = findSection(section);
+  if (s == nullptr) {
+    // A blank line keeps the new section apart from the text before it.
+    if (!m_sections.empty()) {
+      std::vector<Entry>& lines = m_sections.back().entries;
+      if (lines.empty() || !isBlankLine(lines.back())) lines.emplace_back();
+    } else if (!m_preamble.empty() && !trimBlanks(m_preamble.back()).empty()) {
+      m_preamble.emplace_back();
+    }
+    Section added;
+    added.name = section;
+    m_sections.push_back(std::move(added));
+    s = &m_sections.back();
+  }
+  for (Entry& entry : s->entries) {
+    if (!entry.key.empty() && sameName(entry.key, key)) {
+      entry.value = value;
+      entry.raw.clear();  // written anew from key and value
+      return;
+    }
+  }
+  // New keys go after the last non-blank line, so the blank line before the next section stays.
+  auto pos = s->entries.end();
+  while (pos != s->entries.begin() && isBlankLine(*(pos - 1))) --pos;
+  s->entries.insert(pos, Entry{key, value, {}});
+}
+
+void IniFile::writeInteger(const std::string& section, const std::string& key, int value) {
+  writeString(section, key, std::to_string(value));
+}
+
+void IniFile::eraseSection(const std::string& section) {
+  // Every section of that name goes, so a later duplicate cannot come to light afterwards.
+  std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, section); });
+}
+
+void IniFile::deleteKey(const std::string& section, const std::string& key) {
+  Section* s = findSection(section);
+  if (s == nullptr) return;
+  std::erase_if(s->entries, [&](const Entry& e) { return !e.key.empty() && sameName(e.key, key); });
+}
+
+std::string IniFile::fileBytes() const {
+  std::string out;
+  for (const std::string& line : m_preamble) out += line + "\r\n";
+  for (const Section& section : m_sections) {
+    out += section.header.empty() ? utf8ToCp932Lossy("[" + section.name + "]") : section.header;
+    out += "\r\n";
+    for (const Entry& entry : section.entries) {
+      out += (entry.key.empty() || !entry.raw.empty()) ? entry.raw : utf8ToCp932Lossy(entry.key + "=" + entry.value);
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+bool IniFile::save() const {
+  namespace fs = std::filesystem;
+  // A file that could not be read must not be replaced by the few values written since.
+  if (m_status == LoadStatus::Unreadable) return false;
+
+  std::error_code ec;
+  fs::path target = m_path;
+  if (fs::is_symlink(target, ec)) {
+    target = fs::canonical(target, ec);
+    if (ec) return false;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  struct stat old {};
+  const bool hadFile = ::stat(target.c_str(), &old) == 0;
+
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+    temp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                      std::to_string(counter.fetch_add(1))))
+               .string();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = writeAll(fd, fileBytes());
+  if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool parseIntegerText(const std::string& text, long long& out) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  unsigned base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  unsigned long long value = 0;
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return false;
+    if (value > (limit - digit) / base) return false;
+    value = value * base + digit;
+  }
+  out = negative ? static_cast<long long>(0ULL - value) : static_cast<long long>(value);
+  return true;
+}
+
+}  // namespace zr
