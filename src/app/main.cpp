@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
@@ -20,6 +24,31 @@
 #include "platform/registry_store.h"
 
 namespace {
+
+// A termination request (SIGTERM, SIGINT, SIGHUP) ends the event loop like a close from the
+// window frame, so the normal end runs: the settings are written and a calling program still
+// gets its answer.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char c = 1;
+  (void)!write(g_signalPipe[1], &c, 1);
+}
+
+void quitOnTerminationSignals(QApplication& app) {
+  if (pipe(g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    char c;
+    (void)!read(g_signalPipe[0], &c, 1);
+    app.closeAllWindows();
+    QApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -54,6 +83,7 @@ int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!presenter.FormCreate(args)) return 1;
     QApplication::setApplicationDisplayName(QString::fromStdString(presenter.Caption));
+    quitOnTerminationSignals(app);
     window.show();
     const int rc = QApplication::exec();
     presenter.FormDestroy();
