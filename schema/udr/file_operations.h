@@ -1,0 +1,27 @@
+// The work behind the procedures FILEOPERATION, DIRECTORYTEST and LONGTOSHORTFILENAME.
+// Mode names are compared without regard to case. Every path goes through UdrRoots first; a
+// refused path, an unknown mode or any file-system failure is `false` (or an empty name) and
+// nothing is touched. Never throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zr::udr {
+
+class UdrRoots;
+
+/// FEXIST: `path1` is a regular file. FCOPY: copy `path1` over `path2`, creating the missing
+/// folders of `path2`. FDEL: delete the regular file `path1`.
+bool fileOperation(const UdrRoots& roots, std::string_view mode, std::string_view path1,
+                   std::string_view path2) noexcept;
+
+/// DEXIST: `path` is a directory. MKDIR: create it with its parents (true when it already is
+/// a directory). RMDIR: remove the directory with its contents; refused for a root and for a
+/// folder that holds a root.
+bool directoryTest(const UdrRoots& roots, std::string_view mode, std::string_view path) noexcept;
+
+/// The canonical form of `longName` when it lies inside the roots; empty otherwise.
+std::string longToShortFileName(const UdrRoots& roots, std::string_view longName) noexcept;
+
+}  // namespace zr::udr

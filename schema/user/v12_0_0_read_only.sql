@@ -1,0 +1,10 @@
+-- User database, layer 12.0.0: the read-only flag of the data set (1 = journal input
+-- forbidden).
+
+ALTER TABLE ACCDEF1 ADD READ_ONLY INTEGER DEFAULT 0;
+
+UPDATE ACCDEF1 SET READ_ONLY = 0 WHERE READ_ONLY IS NULL;
+COMMIT;
+
+UPDATE ACCVERSION SET MAJOR = 12, MINOR1 = 0, MINOR2 = 0 WHERE REC = 1;
+COMMIT;
