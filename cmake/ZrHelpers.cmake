@@ -7,9 +7,11 @@ function(zr_add_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
+  # gtest_discover_tests takes a property value as one argument: the environment list needs
+  # its separators escaped, or only its first entry arrives.
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;ZR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;TZ=Asia/Tokyo\\;ZR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

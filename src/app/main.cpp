@@ -10,18 +10,33 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QSocketNotifier>
+#include <QStyle>
 
+#include "app/forms/app_ini_create_dialog.h"
+#include "app/forms/logon_dialog.h"
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
 #include "app/program_entry.h"
 #include "app/wizard_presenter.h"
+#include "app/wizard_hooks.h"
+#include "app/wizard_start_up.h"
+#include "data/acc_info.h"
+#include "data/data_module.h"
+#include "data/embedded_engine.h"
+#include "data/failure_log.h"
 #include "data/system_def.h"
+#include "export/hojin_zei_genka19_data_make.h"
 #include "export/hojin_zei_genka_data_export.h"
+#include "library/forms/module_dialog.h"
+#include "library/module_registry.h"
+#include "library/periphery_modules.h"
 #include "library/forms/qt_ui_port.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
+#include "selection/data_set_marking.h"
 
 namespace {
 
@@ -50,6 +65,20 @@ void quitOnTerminationSignals(QApplication& app) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
+// Ends the event loop from wherever the request comes (also from inside a modal dialog, or
+// before the loop runs): the normal end of the program follows.
+void quitLater(int exitCode) {
+  QMetaObject::invokeMethod(qApp, [exitCode] { QApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+// The desktop's window metrics the library's dialogs size themselves by.
+void recordWindowMetrics(zr::TSystemDef& sys) {
+  const QStyle* style = QApplication::style();
+  sys.CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+  sys.FrameHeight = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  sys.MenuHeight = QMenuBar().sizeHint().height();
+}
+
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* v = std::getenv(name);
@@ -73,19 +102,65 @@ int run(int argc, char** argv) {
 
     zr::LibraryState state;
     state.AppVersion = ZR_APP_VERSION;
+    zr::TACCINF accInf;
+    // The data module and the start-up come after the form's creation; the export job reaches
+    // them only when the wizard finishes, through these.
+    zr::TDM* dataModule = nullptr;
+    const zr::WizardStartUp* startUpDone = nullptr;
+
+    zr::ModuleRegistry modules;
+    zr::RegisterLibraryModules(modules, {ui, state.hooks.HostQueryHook, &zr::MakeModuleDialog});
+    zr::WizardHooks hooks(state, ui, env, modules);
+
     zr::WizardWindow window;
+    auto makeLoader = [&]() -> std::unique_ptr<zr::IDataMaker> {
+      return std::make_unique<zr::THojinZeiGenka19DataMake>(*dataModule, accInf, startUpDone->Operator.Eras, ui);
+    };
     zr::WizardPresenter presenter({ui, env, state, &window, runtime, zr::RegistryStore::defaultPath(env),
-                                   [&env](const zr::ExportJobSetup& setup) {
-                                     return std::make_unique<zr::THojinZeiGenkaDataExport>(env, setup);
-                                   }});
+                                   [&env, makeLoader](const zr::ExportJobSetup& setup) {
+                                     return std::make_unique<zr::THojinZeiGenkaDataExport>(env, setup, makeLoader);
+                                   },
+                                   &hooks});
     window.setPresenter(&presenter);
     // Qt has taken its own options out of argv by now.
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!presenter.FormCreate(args)) return 1;
     QApplication::setApplicationDisplayName(QString::fromStdString(presenter.Caption));
+
+    // The data module and its failure log live for the whole run. A fatal database error ends
+    // the event loop, so the normal end runs.
+    const zr::SystemClock clock;
+    zr::FailureLog failureLog(
+        state, ui, env, clock,
+        [&dataModule] { return dataModule != nullptr ? dataModule->IBDatabaseDAT.databaseName() : std::string(); },
+        [] { quitLater(1); });
+    zr::TDM dm(state, ui, failureLog, env);
+    dataModule = &dm;
+    hooks.AttachDataModule(dm);
+    zr::InstallDataSetMarking(dm, accInf, env);
+
+    zr::WizardStartUp startUp({ui, env, state, dm, &zr::LogonDialog::create, &zr::AppIniCreateDialog::create,
+                               [&env](const zr::TSystemDef& sys) { zr::PrepareEmbeddedEngine(env, sys); },
+                               &recordWindowMetrics});
+    if (!startUp.StartUp()) {
+      presenter.FormDestroy();
+      return 1;
+    }
+    startUpDone = &startUp;
+    window.setFirstShowHandler([&startUp, &ui] {
+      if (!startUp.FormShowFirst()) {
+        quitLater(1);
+        return;
+      }
+      std::vector<zr::EraStart> eras;
+      for (const zr::TGengoRec& era : startUp.Operator.Eras) eras.push_back({era.Name, era.StartDate});
+      ui.setEras(std::move(eras));
+    });
     quitOnTerminationSignals(app);
     window.show();
     const int rc = QApplication::exec();
+    zr::UninstallDataSetMarking(dm);
+    startUp.LogOff();
     presenter.FormDestroy();
     return rc;
   } catch (const std::exception& e) {

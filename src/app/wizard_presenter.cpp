@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/messages.h"
+#include "app/wizard_hooks.h"
 #include "app/wizard_view.h"
 #include "data/system_def.h"
 #include "export/com_data_export.h"
@@ -45,9 +46,10 @@ void WizardPresenter::removePage(const std::string& name) {
 
 bool WizardPresenter::FormCreate(const std::vector<std::string>& args) {
   LibraryState& state = m_deps.state;
-  // 1. The library's hooks. The host answers every question with 0.
+  // 1. The library's hooks: module calls by name, the host's answers (always 0), the data check.
   state.hooks.clear();
-  state.hooks.HostQueryHook = [](int, const std::string&) { return 0; };
+  state.hooks.HostQueryHook = &HostQueryProc;
+  if (m_deps.hooks != nullptr) m_deps.hooks->Install();
 
   // 2. Linux has no system drive: the only root is "/", so SystemDrive stays empty and the
   //    file page's root check compares the folder with "/".

@@ -19,6 +19,7 @@ struct LibraryState;
 class TComDataExport;
 class UiPort;
 class WizardView;
+class WizardHooks;
 struct ExportJobSetup;
 
 /// The wizard's pages in the form's order.
@@ -46,6 +47,9 @@ class WizardPresenter final {
     std::string registryPath;
     /// Creates the export job; the program passes the concrete job of this target.
     JobFactory makeJob;
+    /// The procedures FormCreate installs in the library's hook slots; without them only the
+    /// host-query slot is filled.
+    WizardHooks* hooks = nullptr;
   };
 
   explicit WizardPresenter(Deps deps);

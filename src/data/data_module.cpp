@@ -30,6 +30,8 @@ namespace {
 
 constexpr std::int64_t kFileIoError = 335544344;
 constexpr std::int64_t kBadDbParams = 335544325;
+constexpr std::int64_t kValidationErrors = 335740952;
+constexpr const char* kEmbeddedAdmin = "SYSDBA";
 constexpr const char* kLoopback = "127.0.0.1";
 
 constexpr const char* kMsgDefConnect = "システムデータベースの接続処理に失敗しました。";
@@ -103,6 +105,16 @@ class Reconnect final {
   std::string m_name;
   bool m_was = false;
 };
+
+// A restored user database starts without the processing history of its source.
+void clearProcessingHistory(const std::string& databaseName, const fb::ConnectParams& params) {
+  fb::Attachment att = fb::Attachment::connect(databaseName, params);
+  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
+  tra.start();
+  fb::Statement st(tra, kSqlClearOpinf);
+  st.execute();
+  tra.commit();
+}
 
 }  // namespace
 
@@ -228,7 +240,11 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
   Reconnect reconnect(own, ConnectParameters());
   bool inUse = false;
   try {
-    fb::Service service = fb::Service::attach(tcp ? h : std::string(), m_state.sys.DbUser, m_state.sys.DbPassword);
+    // The attachment list needs the administrator. The embedded engine (local protocol) checks
+    // no password and sees only this process's attachments, so it is asked as the administrator;
+    // a server is asked as the database user, whom it must grant that right.
+    fb::Service service = tcp ? fb::Service::attach(h, m_state.sys.DbUser, m_state.sys.DbPassword)
+                              : fb::Service::attach(std::string(), kEmbeddedAdmin, m_state.sys.DbPassword);
     if (!keepOwn) {
       reconnect.remember();
       if (reconnect.was()) {
@@ -236,8 +252,9 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
         else AccDatDisconnect(std::string(), false, false);
       }
     }
+    // A name the server cannot normalise (outside its roots) is empty and never matches.
     for (const std::string& name : service.attachedDatabases()) {
-      if (NormalizeDbPath(name, mode) == target) {
+      if (!target.empty() && NormalizeDbPath(name, mode) == target) {
         inUse = true;
         break;
       }
@@ -285,6 +302,16 @@ bool TDM::AccDatValidate(ServiceProtocol protocol, const std::string& host, cons
     reconnect.restore();
     return healthy;
   } catch (const DbError& e) {
+    // Firebird 3 ends a validation that found damage with its summary as an error: the
+    // validation ran to its end, as when it reports the damage in its output.
+    if (e.iscCode == kValidationErrors) {
+      try {
+        reconnect.restore();
+      } catch (const std::exception&) {
+        // The caller sees the connection state; the result is the validation's.
+      }
+      return false;
+    }
     // A file that cannot be opened at all is not reported as damaged by the validation.
     return e.iscCode == kBadDbParams || e.iscCode == kFileIoError;
   } catch (const std::exception&) {
@@ -348,7 +375,7 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
     st.close();
     scope.commit();
   } catch (const std::exception& e) {
-    ok = reportAndFail(e, "TDM.ServerFileOperation", Format(kMsgFileOperation, {m}));
+    ok = reportAndFail(e, "TDM.ServerFileOperation", Format(kMsgFileOperation, {mode}));
   }
   if (connectedHere) AccDefDisconnect();
   return ok;
@@ -489,10 +516,25 @@ bool TDM::BackupFDB(ServiceProtocol protocol, const std::string& host, bool dire
     const std::string written = direct ? backupFile : fs::path(databaseFile).replace_extension(".fb_").string();
     service.backup(databaseFile, written, [this](const std::string&) { m_ui.processPendingMessages(); });
     service.detach();
-    if (!direct) {
+    // A backup asked for under the temporary name itself is already where it belongs.
+    if (!direct && written != backupFile) {
       const int mode = protocol == ServiceProtocol::Tcp ? static_cast<int>(m_state.connectMode) : 0;
-      if (LocFileExists(backupFile, mode)) LocFileDelete(backupFile, mode);
-      if (!LocFileMove(written, backupFile, mode)) throw std::runtime_error(kMsgBackupMove);
+      if (mode == 0) {
+        // The backup file is the user's choice of place, not a data folder: it is replaced
+        // directly, without the protected-roots rule of the data location's operations.
+        std::error_code ec;
+        fs::remove(backupFile, ec);
+        fs::rename(written, backupFile, ec);
+        if (ec) {
+          ec.clear();
+          const bool copied = fs::copy_file(written, backupFile, fs::copy_options::overwrite_existing, ec) && !ec;
+          fs::remove(written, ec);
+          if (!copied) throw std::runtime_error(kMsgBackupMove);
+        }
+      } else {
+        if (LocFileExists(backupFile, mode)) LocFileDelete(backupFile, mode);
+        if (!LocFileMove(written, backupFile, mode)) throw std::runtime_error(kMsgBackupMove);
+      }
     }
     return true;
   } catch (const std::exception& e) {
@@ -508,16 +550,9 @@ bool TDM::RestoreFDB(ServiceProtocol protocol, const std::string& host, bool rep
     service.restore(backupFile, databaseFile, replace, 16384, 4096,
                     [this](const std::string&) { m_ui.processPendingMessages(); });
     service.detach();
-    if (fs::path(databaseFile).filename() == m_state.lib.DataFile) {
-      // A restored user database starts without the processing history of its source.
-      const std::string name = protocol == ServiceProtocol::Tcp && !host.empty() ? host + ":" + databaseFile : databaseFile;
-      fb::Attachment att = fb::Attachment::connect(name, ConnectParameters());
-      fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-      tra.start();
-      fb::Statement st(tra, kSqlClearOpinf);
-      st.execute();
-      tra.commit();
-    }
+    if (fs::path(databaseFile).filename() == m_state.lib.DataFile)
+      clearProcessingHistory(protocol == ServiceProtocol::Tcp && !host.empty() ? host + ":" + databaseFile : databaseFile,
+                             ConnectParameters());
     return true;
   } catch (const std::exception& e) {
     return reportAndFail(e, "TDM.RestoreFDB", kMsgRestore);
@@ -580,9 +615,12 @@ bool TDM::ToolRestoreFDB(const std::string& host, bool replace, const std::strin
     const std::string logFile = joinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
     const std::string db = host.empty() ? databaseFile : host + ":" + databaseFile;
     // Firebird 3's gbak spells "replace" -rep and "create" -c.
-    return runGbak({replace ? "-rep" : "-c", "-bu", "4096", "-p", "16384", "-user", m_state.sys.DbUser, "-y", logFile,
-                    backupFile, db},
-                   logFile, false);
+    if (!runGbak({replace ? "-rep" : "-c", "-bu", "4096", "-p", "16384", "-user", m_state.sys.DbUser, "-y", logFile,
+                  backupFile, db},
+                 logFile, false))
+      return false;
+    if (fs::path(databaseFile).filename() == m_state.lib.DataFile) clearProcessingHistory(db, ConnectParameters());
+    return true;
   } catch (const std::exception& e) {
     return reportAndFail(e, "TDM.RestoreFDB", kMsgRestore);
   }

@@ -12,6 +12,7 @@
 #include "data/failure_log.h"
 #include "data/fb_statement.h"
 #include "data/system_def.h"
+#include "platform/cp932.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
@@ -216,14 +217,15 @@ std::optional<std::string> AccRegBlobGet(TDM& dm, const std::string& group, cons
     if (!out) throw std::runtime_error("cannot write " + path);
     return path;
   }
-  if (type == kRegMemo) return bytes;
+  if (type == kRegMemo) return cp932ToUtf8Lossy(bytes);
   return result;
 }
 
 bool AccRegBlobPut(TDM& dm, const std::string& group, const std::string& key, const std::string& typeName,
                    const std::string& value) {
   if (!isPicture(typeName) && typeName != kRegMemo) return false;
-  const std::string bytes = isPicture(typeName) ? readFile(value) : value;
+  // A memo is kept as Shift-JIS text, the form every program of the product reads.
+  const std::string bytes = isPicture(typeName) ? readFile(value) : utf8ToCp932Lossy(value);
   fb::TransactionScope scope(dm.IBTransactionDAT);
   std::int64_t count = 0;
   {

@@ -8,7 +8,7 @@ namespace zr {
 namespace {
 
 // Days from 1970-01-01 for a proleptic Gregorian date (Howard Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -31,7 +31,7 @@ Ymd civilFromDays(std::int64_t z) {
 }
 
 // 1899-12-30 counted from 1970-01-01.
-const std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+constexpr std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/date_time.h"
 
 namespace zr {
+
+class ProgressWindow;
 
 /// Modal results, with the values of the platform's standard dialogs.
 enum class ModalResult : int {
@@ -156,6 +159,9 @@ struct ProgressRequest {
   LabelPosition labelPosition = LabelPosition::Right;
   std::string aviFile;  ///< a file that does not exist is dropped
   bool cancelButton = true;
+  /// With a handler the window is shown modally and the handler runs inside it with the shown
+  /// window; showProgress returns after the window closed, throwing again what the handler threw.
+  std::function<void(ProgressWindow&)> onShow;
 };
 
 }  // namespace zr

@@ -68,7 +68,8 @@ class UiPort {
   virtual ModalResult showMessage(const TMessageInfoRec& rec) = 0;
   /// The library's input box; on Ok the entered value is in `request.value`.
   virtual ModalResult inputBox(InputRequest& request) = 0;
-  /// Shows the progress window over the active window and returns once it is painted.
+  /// Shows the progress window over the active window and returns once it is painted. With
+  /// `request.onShow` the window is modal for the handler's run and null is returned after it.
   virtual std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) = 0;
   /// The save dialog; nullopt when the user cancelled it.
   virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;

@@ -120,7 +120,12 @@ ModalResult ScriptedUi::inputBox(InputRequest& request) {
 
 std::unique_ptr<ProgressWindow> ScriptedUi::showProgress(const ProgressRequest& request) {
   m_transcript.push_back({UiCall::Progress, MessageKind::Information, request.caption, request.infoLabel, {}});
-  return std::make_unique<ScriptedProgress>(*this, request.caption, m_progressCancelled);
+  auto window = std::make_unique<ScriptedProgress>(*this, request.caption, m_progressCancelled);
+  if (!request.onShow) return window;
+  // The modal form: the handler runs with the window, which closes (also when the handler
+  // throws) before showProgress returns.
+  request.onShow(*window);
+  return nullptr;
 }
 
 std::optional<std::string> ScriptedUi::chooseSaveFile(const SaveFileRequest& request) {

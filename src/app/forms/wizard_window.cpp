@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/wizard_presenter.h"
@@ -81,6 +82,14 @@ void WizardWindow::setCaption(const std::string& caption) { setWindowTitle(QStri
 void WizardWindow::setIntroTexts(const std::vector<std::string>& memo1a, const std::vector<std::string>& memo1b) {
   m_memo1a->setPlainText(joined(memo1a));
   m_memo1b->setPlainText(joined(memo1b));
+}
+
+void WizardWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  // The window paints first; the handler then runs from the event loop.
+  if (m_firstShow) QTimer::singleShot(0, this, [this] { m_firstShow(); });
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event) {

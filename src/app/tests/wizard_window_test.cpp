@@ -33,6 +33,19 @@ class WizardWindowTest : public QObject {
     QVERIFY(window.grab().save(artifacts + QStringLiteral("/wizard-window.png")));
   }
 
+  void theFirstShowRunsTheLogonOnceFromTheEventLoop() {
+    WizardWindow window;
+    int calls = 0;
+    window.setFirstShowHandler([&calls] { ++calls; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(calls, 1);
+    window.hide();
+    window.show();
+    QTest::qWait(20);
+    QCOMPARE(calls, 1);
+  }
+
   void aCloseFromTheFrameReportsCancelled() {
     testing::ScriptedUi ui;
     FixedEnvironment env;

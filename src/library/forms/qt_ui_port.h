@@ -1,8 +1,12 @@
 // QtUiPort: the UiPort of the real program, on Qt Widgets. Standard boxes are QMessageBox with
-// Japanese captions; the library's records are shown in boxes with the same title, lines and
-// buttons; the progress window is a small modeless dialog that disables its parent while shown.
+// Japanese captions; the library's records are shown in the library's own dialogs
+// (TMessageBox2, TMessageBox, TInputDlgBox) and the progress window is TxAnimeProgressDialog,
+// over the active window. Dates of the input box are written in the era calendar it holds.
 #pragma once
 
+#include <vector>
+
+#include "library/era_calendar.h"
 #include "platform/ui_port.h"
 
 namespace zr {
@@ -19,8 +23,12 @@ class QtUiPort final : public UiPort {
   Cursor cursor() const override { return m_cursor; }
   void processPendingMessages() override;
 
+  /// The era table of the system database, newest era first (empty: the built-in eras).
+  void setEras(std::vector<EraStart> eras) { m_eras = EraCalendar(std::move(eras)); }
+
  private:
   Cursor m_cursor = Cursor::Default;
+  EraCalendar m_eras;
 };
 
 /// "a|*.x|b|*.*" (the product's filter form) as a Qt name filter "a (*.x);;b (*.*)".

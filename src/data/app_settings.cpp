@@ -1,0 +1,157 @@
+#include "data/app_settings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/environment.h"
+#include "platform/ini_file.h"
+
+namespace zr {
+
+namespace {
+
+constexpr const char* kKeyTop = "TOP";
+constexpr const char* kKeyLeft = "LEFT";
+constexpr const char* kKeyWidth = "WIDTH";
+constexpr const char* kKeyHeight = "HEIGHT";
+constexpr const char* kKeyConnect = "CONNECT";
+constexpr const char* kKeyHostName = "HOSTNAME";
+constexpr const char* kKeyGoGlobal = "GOGLOBAL";
+constexpr const char* kKeyGroup = "GROUP";
+constexpr const char* kKeySysDir = "SYSDIR";
+constexpr const char* kKeyUser = "USER";
+constexpr const char* kKeyPassword = "PASSWORD";
+constexpr const char* kYes = "YES";
+constexpr const char* kNo = "NO";
+constexpr const char* kObsoleteDatabase = "DATABASE";
+constexpr const char* kObsoleteMainForm = "MAINFORM";
+constexpr const char* kDataSubfolder = "/data";
+
+const char* yesNo(bool value) { return value ? kYes : kNo; }
+
+// The Windows form turned every "/" into "\"; here every "\" becomes the native "/".
+std::string nativeSeparators(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+void writeServerSection(IniFile& ini, const char* section, const std::string& sysDir, const DbAccount& account) {
+  ini.writeString(section, kKeyHostName, "");
+  ini.writeString(section, kKeyGoGlobal, kNo);
+  ini.writeString(section, kKeyGroup, kNo);
+  ini.writeString(section, kKeySysDir, sysDir);
+  ini.writeString(section, kKeyUser, account.user);
+  ini.writeString(section, kKeyPassword, account.password);
+}
+
+}  // namespace
+
+DbAccount DefaultDbAccount(const Environment& env) {
+  DbAccount account;
+  if (auto password = env.variable(kDbPasswordVariable); password && !password->empty()) account.password = *password;
+  return account;
+}
+
+const char* SettingsSection(ConnectMode mode) {
+  switch (mode) {
+    case ConnectMode::StandAlone: return kSettingsLocal;
+    case ConnectMode::ClientServer: return kSettingsServer;
+    case ConnectMode::ServerBased: return kSettingsSbc;
+  }
+  return kSettingsLocal;
+}
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+AppSettings::AppSettings(std::string path, DbAccount defaults)
+    : m_path(std::move(path)), m_defaults(std::move(defaults)) {}
+
+bool AppSettings::exists() const { return IniFile(m_path).status() != IniFile::LoadStatus::Missing; }
+
+bool AppSettings::localSectionBlank() const {
+  std::string text;
+  for (const std::string& line : IniFile(m_path).readSectionValues(kSettingsLocal)) text += line + "\r\n";
+  return isBlank(text);
+}
+
+void AppSettings::ReadStartupLocal(TSystemDef& sys) const {
+  const IniFile ini(m_path);
+  sys.HostName = ini.readString(kSettingsLocal, kKeyHostName, "");
+  sys.GoGlobal = AsciiUpper(ini.readString(kSettingsLocal, kKeyGoGlobal, "")) == kYes;
+  sys.UseGroup = AsciiUpper(ini.readString(kSettingsLocal, kKeyGroup, "")) == kYes;
+  sys.SysDir = nativeSeparators(ini.readString(kSettingsLocal, kKeySysDir, ""));
+  sys.DbUser = AsciiUpper(ini.readString(kSettingsLocal, kKeyUser, ""));
+  sys.DbPassword = AsciiLower(ini.readString(kSettingsLocal, kKeyPassword, ""));
+}
+
+bool AppSettings::ReadSection(ConnectMode mode, TSystemDef& sys) const {
+  const IniFile ini(m_path);
+  if (ini.status() == IniFile::LoadStatus::Unreadable) return false;
+  const char* section = SettingsSection(mode);
+  sys.HostName = ini.readString(section, kKeyHostName, "");
+  sys.GoGlobal = ini.readString(section, kKeyGoGlobal, kNo) == kYes;
+  // A path is never case-folded here: Linux file names are case-sensitive.
+  sys.SysDir = ini.readString(section, kKeySysDir, "");
+  sys.DbUser = AsciiUpper(ini.readString(section, kKeyUser, m_defaults.user));
+  sys.DbPassword = AsciiLower(ini.readString(section, kKeyPassword, m_defaults.password));
+  sys.UseGroup = false;
+  return true;
+}
+
+bool AppSettings::WriteSection(ConnectMode mode, const TSystemDef& sys) const {
+  IniFile ini(m_path);
+  const char* section = SettingsSection(mode);
+  ini.writeString(section, kKeyHostName, sys.HostName);
+  ini.writeString(section, kKeyGoGlobal, yesNo(sys.GoGlobal));
+  ini.writeString(section, kKeyGroup, yesNo(sys.UseGroup));
+  ini.writeString(section, kKeySysDir, sys.SysDir);
+  ini.writeString(section, kKeyUser, sys.DbUser);
+  ini.writeString(section, kKeyPassword, sys.DbPassword);
+  return ini.save();
+}
+
+bool AppSettings::WriteInitialFile(const std::string& commonDir) const {
+  IniFile ini(m_path);
+  const bool created = ini.status() == IniFile::LoadStatus::Missing;
+  ini.eraseSection(kObsoleteDatabase);
+  ini.eraseSection(kObsoleteMainForm);
+  ini.writeString(kSettingsApplication, kKeyTop, "0");
+  ini.writeString(kSettingsApplication, kKeyLeft, "0");
+  ini.writeString(kSettingsApplication, kKeyWidth, "1024");
+  ini.writeString(kSettingsApplication, kKeyHeight, "738");
+  ini.writeString(kSettingsApplication, kKeyConnect, "0");
+  writeServerSection(ini, kSettingsLocal, nativeSeparators(commonDir) + kDataSubfolder, m_defaults);
+  writeServerSection(ini, kSettingsServer, "", m_defaults);
+  if (!ini.save()) return false;
+  // The file holds the database password: a new file is readable by its owner and group only
+  // (later saves keep the mode the file has).
+  if (created) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace, ec);
+  }
+  return true;
+}
+
+int AppSettings::ReadConnect() const { return IniFile(m_path).readInteger(kSettingsApplication, kKeyConnect, 0); }
+
+bool AppSettings::WriteConnect(int mode) const {
+  IniFile ini(m_path);
+  ini.writeInteger(kSettingsApplication, kKeyConnect, mode);
+  return ini.save();
+}
+
+}  // namespace zr

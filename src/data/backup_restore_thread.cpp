@@ -1,0 +1,549 @@
+#include "data/backup_restore_thread.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "data/data_module.h"
+#include "data/db_error.h"
+#include "data/failure_log.h"
+#include "data/fb_statement.h"
+#include "data/fb_transaction.h"
+#include "data/my_number_store.h"
+#include "data/system_def.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
+#include "platform/text_format.h"
+#include "platform/ui_port.h"
+
+namespace zr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOpBackup = "BackupDatabase";
+constexpr const char* kOpRestore = "RestoreDatabase";
+
+constexpr const char* kMsgSaveFailed = "データベースの保存に失敗しました。";
+constexpr const char* kMsgSaveStopped = "データベースの保存処理を中止しました。";
+constexpr const char* kMsgNotOurData = "指定されたファイルはルミナ財務用のデータではありません。";
+constexpr const char* kMsgTransferFailed = "バックアップファイルの転送処理（qxfileman.fdb）に失敗しました。";
+constexpr const char* kMsgRestoreFailed = "データベースの復元に失敗しました。";
+constexpr const char* kMsgRestoreStopped = "データベースの復元処理を中止しました。";
+constexpr const char* kMsgRestoreMyNumber = "マイナンバー情報を管理しているデータへの復元はおこなえません。";
+constexpr const char* kMsgRestoreInUse = "このデータは、他のオペレータが使用中のため復元処理を行うことが出来ません。";
+constexpr const char* kDetailCaption = "[詳細]";
+constexpr const char* kIbError = "IBエラー: %d";
+constexpr const char* kSaveAction = "＞データ保存";
+constexpr const char* kRestoreAction = "＞データ復元";
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr const char* kTransferKeyPrefix = "RQH_";
+
+constexpr const char* kSqlTransferDelete = "DELETE FROM FILETRANS WHERE CONTENT_ID=:CONTENT_ID";
+constexpr const char* kSqlTransferFromFile =
+    "INSERT INTO FILETRANS(CONTENT_ID,CONTENT) VALUES(:CONTENT_ID,SP_FILETOBLOB(:FILEPATH))";
+constexpr const char* kSqlTransferRead = "SELECT CONTENT_ID,CONTENT FROM FILETRANS WHERE CONTENT_ID=:CONTENT_ID";
+constexpr const char* kSqlTransferInsert = "INSERT INTO FILETRANS(CONTENT_ID,CONTENT) VALUES(:CONTENT_ID,:CONTENT)";
+constexpr const char* kSqlTransferToFile =
+    "SELECT CONTENT_ID,SP_BLOBTOFILE(:FILEPATH, CONTENT) AS CONTENT FROM FILETRANS WHERE CONTENT_ID=:CONTENT_ID";
+
+// Extensions of the files made beside a database or a backup file.
+constexpr const char* kServiceTempExt = ".fb_";  // the service form's own temporary backup
+constexpr const char* kStripWorkExt = ".wk_";
+constexpr const char* kClearDbExt = ".mn_";
+constexpr const char* kClearBackupExt = ".mb_";
+
+constexpr std::size_t kTrailerBlock = 512;
+constexpr std::size_t kWriteBlock = 1024;
+
+std::string withExtension(const std::string& path, const std::string& ext) {
+  return fs::path(path).replace_extension(ext).string();
+}
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::int32_t numberOr0(const std::string& text) {
+  long long v = 0;
+  if (!parseIntegerText(text, v) || v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+void deleteTransferRow(fb::Transaction& tra, const std::string& key) {
+  fb::Statement st(tra, kSqlTransferDelete);
+  st.setString("CONTENT_ID", key);
+  st.execute();
+}
+
+// After a failed transfer: the row may have been committed already (commit retaining), and it
+// must not keep a copy of the data set in the file-manager database.
+void dropTransferRow(fb::Transaction& tra, const std::string& key) {
+  try {
+    fb::TransactionScope scope(tra);
+    deleteTransferRow(tra, key);
+    scope.commit();
+  } catch (const std::exception&) {
+    // The next transfer of this operator deletes the row first in any case.
+  }
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  return bytes.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::size_t at = 0; out && at < bytes.size(); at += kWriteBlock)
+    out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(kWriteBlock, bytes.size() - at)));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// Copies the first `length` bytes of `from` into a new file `to`.
+bool copyPrefix(const std::string& from, const std::string& to, std::uint64_t length) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  std::vector<char> block(64 * 1024);
+  while (in && out && length > 0) {
+    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), length));
+    in.read(block.data(), want);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    out.write(block.data(), got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  out.close();
+  return length == 0 && out.good();
+}
+
+}  // namespace
+
+TBackupRestoreThread::TBackupRestoreThread(TDM& dm, MyNumberStore& myNumber)
+    : CallerName(dm.state().sys.AppName), m_dm(dm), m_myNumber(myNumber) {}
+
+// The work runs here, on the caller's user-interface thread, to which every database call of the
+// library belongs; the caller's polling loop then finds the worker terminated at once.
+void TBackupRestoreThread::Start() {
+  if (m_started) return;
+  m_started = true;
+  run();
+  m_terminated = true;
+}
+
+void TBackupRestoreThread::step() { m_dm.ui().processPendingMessages(); }
+
+void TBackupRestoreThread::recordError(const char* operation, const char* code, const std::string& message,
+                                       const std::string& detail) {
+  ErrOperation = operation;
+  ErrCode = code;
+  ErrMessage = message;
+  ErrDetail = detail;
+  Failed = true;
+}
+
+void TBackupRestoreThread::run() {
+  Succeeded = false;
+  Failed = false;
+  ErrOperation.clear();
+  ErrCode.clear();
+  ErrMessage.clear();
+  ErrDetail.clear();
+  m_clearMyNumber = false;
+  switch (Mode) {
+    case BackupMode::Save:
+      if (AskMyNumber && Summary.UseMyNumber == 1) {
+        const MyNumberSaveChoice choice = m_myNumber.AskSave(connectionName(DatabaseFile));
+        if (choice == MyNumberSaveChoice::Stop) {
+          recordError(kOpBackup, "100", kMsgSaveStopped, "");
+          break;
+        }
+        m_clearMyNumber = choice == MyNumberSaveChoice::Exclude;
+      }
+      runSave();
+      break;
+    case BackupMode::Restore:
+      if (AskMyNumber && !myNumberAllowsRestore()) break;
+      runRestore();
+      break;
+    case BackupMode::Rebuild:
+      TargetFile = DatabaseFile;
+      runCopy();
+      break;
+    case BackupMode::Copy:
+      runCopy();
+      break;
+  }
+  Failed = !Succeeded;
+}
+
+// ---- Names ----
+
+bool TBackupRestoreThread::isUserDatabase(const std::string& path) const {
+  const std::string& name = m_dm.state().lib.DataFile;
+  return !name.empty() && fs::path(path).filename().string().find(name) != std::string::npos;
+}
+
+bool TBackupRestoreThread::isSystemDatabase(const std::string& path) const {
+  const std::string& name = m_dm.state().lib.DataDefFile;
+  return !name.empty() && fs::path(path).filename().string().find(name) != std::string::npos;
+}
+
+bool TBackupRestoreThread::remote() const { return !ServerHost.empty() && ServerHost != kLoopback; }
+
+std::string TBackupRestoreThread::connectionName(const std::string& path) const {
+  return remote() ? ServerHost + ":" + path : path;
+}
+
+// The server-side work file: the user database's file name with the operator code as extension,
+// in the server's temporary folder.
+std::string TBackupRestoreThread::workFile() const {
+  const TSystemDef& sys = m_dm.state().sys;
+  const std::string name = withExtension(m_dm.state().lib.DataFile, "." + std::to_string(sys.OpCode));
+  const std::string& folder = sys.ServerTempPath;
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// One row per operator: a second transfer of the same operator replaces the first.
+std::string TBackupRestoreThread::transferKey() const {
+  return kTransferKeyPrefix + std::to_string(m_dm.state().sys.OpCode);
+}
+
+// ---- Save ----
+
+bool TBackupRestoreThread::serviceBackup(const std::string& database, const std::string& backupFile) {
+  const ServiceProtocol protocol = remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local;
+  // The service form writes through a temporary file beside the database and deletes an
+  // existing backup file first; a backup file of that very name is written directly.
+  const bool direct = backupFile == withExtension(database, kServiceTempExt);
+  return m_dm.BackupFDB(protocol, ServerHost, direct, backupFile, database);
+}
+
+void TBackupRestoreThread::runSave() {
+  const bool user = isUserDatabase(DatabaseFile);
+  if (!user && !isSystemDatabase(DatabaseFile)) {
+    recordError(kOpBackup, "101", kMsgNotOurData, kMsgSaveStopped);
+    return;
+  }
+  step();
+  if (TransferMode == BackupTransfer::Service) {
+    Succeeded = serviceBackup(DatabaseFile, BackupFile);
+  } else if (m_dm.FileManConnected(ServerHost)) {
+    saveThroughFileManager();
+    m_dm.FileManDisconnect();
+  } else {
+    Succeeded = m_dm.ToolBackupFDB(ServerHost, true, BackupFile, DatabaseFile);
+  }
+  step();
+  // The trailer tells a later restore whether the backup holds My Number information, so the
+  // flag of the saved copy is settled before the trailer is written.
+  if (Succeeded && user) {
+    if (m_clearMyNumber) {
+      Succeeded = clearMyNumberInSavedCopy();
+      if (Succeeded) Summary.UseMyNumber = 0;
+    } else if (const std::optional<int> flag = m_myNumber.UseFlag(connectionName(DatabaseFile))) {
+      Summary.UseMyNumber = *flag;
+    }
+  }
+  if (Succeeded && WriteSummary) Succeeded = WriteSummaryTrailer(BackupFile);
+  if (!Succeeded && ErrCode.empty()) recordError(kOpBackup, "100", kMsgSaveFailed, kMsgSaveStopped);
+  if (Succeeded && user) m_myNumber.Log(CallerName + kSaveAction, DatabaseFile, Summary.UseMyNumber == 1);
+}
+
+void TBackupRestoreThread::saveThroughFileManager() {
+  const int location = static_cast<int>(m_dm.state().connectMode);
+  const std::string& tempFolder = m_dm.state().sys.ServerTempPath;
+  if (!m_dm.LocDirExists(tempFolder, location)) m_dm.LocMkDir(tempFolder, location);
+  const std::string work = workFile();
+  const std::string key = transferKey();
+  step();
+  if (!m_dm.BackupFDB(ServiceProtocol::Tcp, ServerHost, true, work, DatabaseFile)) return;
+  step();
+  try {
+    fb::Transaction& tra = m_dm.IBTransFileMan;
+    fb::TransactionScope scope(tra);
+    deleteTransferRow(tra, key);
+    {
+      fb::Statement st(tra, kSqlTransferFromFile);
+      st.setString("CONTENT_ID", key);
+      st.setString("FILEPATH", work);
+      st.execute();
+    }
+    tra.commitRetaining();
+    std::string content;
+    {
+      fb::Statement st(tra, kSqlTransferRead);
+      st.setString("CONTENT_ID", key);
+      st.open();
+      if (st.next()) content = st.getBlob("CONTENT");
+      st.close();
+    }
+    if (!content.empty()) {
+      Succeeded = true;
+      writeWholeFile(BackupFile, content);
+    }
+    deleteTransferRow(tra, key);
+    scope.commit();
+  } catch (const DbError& e) {
+    Succeeded = false;
+    dropTransferRow(m_dm.IBTransFileMan, key);
+    m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.BackupDatabase", "");
+    recordError(kOpBackup, "102", kMsgTransferFailed,
+                std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + Format(kIbError, {e.iscCode}) + "\r" +
+                    e.message);
+  } catch (const std::exception& e) {
+    Succeeded = false;
+    dropTransferRow(m_dm.IBTransFileMan, key);
+    recordError(kOpBackup, "102", kMsgTransferFailed,
+                std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + e.what());
+  }
+}
+
+// The operator chose to leave the My Number information out: the saved backup is restored into
+// a scratch database beside it (on this computer), cleared there and backed up again in its
+// place. The original database is never changed. When any step fails the backup is deleted,
+// so that no copy with the information remains.
+bool TBackupRestoreThread::clearMyNumberInSavedCopy() {
+  const std::string scratch = withExtension(BackupFile, kClearDbExt);
+  const std::string cleared = withExtension(BackupFile, kClearBackupExt);
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  fs::remove(cleared, ec);
+  step();
+  bool ok = m_dm.RestoreFDB(ServiceProtocol::Local, std::string(), true, BackupFile, scratch);
+  if (ok) {
+    try {
+      m_myNumber.ClearInformation(scratch);
+    } catch (const DbError& e) {
+      m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.ClearMyNumber", "");
+      ok = false;
+    }
+  }
+  step();
+  if (ok) ok = m_dm.BackupFDB(ServiceProtocol::Local, std::string(), true, cleared, scratch);
+  if (ok) {
+    fs::rename(cleared, BackupFile, ec);
+    ok = !ec;
+  }
+  try {
+    fb::Attachment::connect(scratch, m_dm.ConnectParameters()).dropDatabase();
+  } catch (const DbError&) {
+    // Not created, or already gone: the file is removed below in any case.
+  }
+  fs::remove(scratch, ec);
+  fs::remove(cleared, ec);
+  if (!ok) fs::remove(BackupFile, ec);
+  return ok;
+}
+
+// ---- Restore ----
+
+bool TBackupRestoreThread::myNumberAllowsRestore() {
+  if (!isUserDatabase(DatabaseFile)) return true;  // the file check refuses it
+  const std::optional<int> flag = m_myNumber.UseFlag(connectionName(DatabaseFile));
+  if (flag && *flag == 1 && Summary.UseMyNumber == 0) {
+    recordError(kOpRestore, "200", kMsgRestoreMyNumber, kMsgRestoreStopped);
+    return false;
+  }
+  return true;
+}
+
+void TBackupRestoreThread::runRestore() {
+  const bool user = isUserDatabase(DatabaseFile);
+  if (!user && !isSystemDatabase(DatabaseFile)) {
+    recordError(kOpRestore, "201", kMsgNotOurData, kMsgRestoreStopped);
+    return;
+  }
+  // Every attachment counts, this program's own included: a restore cannot replace a database
+  // that anyone holds open.
+  const std::string folder = fs::path(DatabaseFile).parent_path().string();
+  if (m_dm.AccDatInConnection(user ? 1 : 0, ServerHost, true, folder)) {
+    recordError(kOpRestore, "202", kMsgRestoreInUse, kMsgRestoreStopped);
+    return;
+  }
+  step();
+  const bool replace = ReplaceOption == 1;
+  if (TransferMode == BackupTransfer::Service) {
+    Succeeded = m_dm.RestoreFDB(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, replace,
+                                BackupFile, DatabaseFile);
+  } else if (m_dm.FileManConnected(ServerHost)) {
+    restoreThroughFileManager();
+    m_dm.FileManDisconnect();
+  } else {
+    Succeeded = m_dm.ToolRestoreFDB(ServerHost, replace, BackupFile, DatabaseFile);
+  }
+  step();
+  if (!Succeeded && ErrCode.empty()) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRestoreStopped);
+  if (Succeeded && user) m_myNumber.Log(CallerName + kRestoreAction, DatabaseFile, Summary.UseMyNumber == 1);
+}
+
+void TBackupRestoreThread::restoreThroughFileManager() {
+  const int location = static_cast<int>(m_dm.state().connectMode);
+  const std::string& tempFolder = m_dm.state().sys.ServerTempPath;
+  if (!m_dm.LocDirExists(tempFolder, location)) m_dm.LocMkDir(tempFolder, location);
+  const std::string work = workFile();
+  const std::string key = transferKey();
+  step();
+  try {
+    const std::string bytes = readWholeFile(BackupFile);
+    fb::Transaction& tra = m_dm.IBTransFileMan;
+    fb::TransactionScope scope(tra);
+    deleteTransferRow(tra, key);
+    {
+      fb::Statement st(tra, kSqlTransferInsert);
+      st.setString("CONTENT_ID", key);
+      st.setBlob("CONTENT", bytes);
+      st.execute();
+    }
+    tra.commitRetaining();
+    {
+      fb::Statement st(tra, kSqlTransferToFile);
+      st.setString("FILEPATH", work);
+      st.setString("CONTENT_ID", key);
+      st.open();
+      // The server answers with the number of bytes it wrote into the work file.
+      const bool written = st.next() && static_cast<std::size_t>(st.getInt("CONTENT")) == bytes.size();
+      st.close();
+      if (!written) throw std::runtime_error("the server did not write " + work);
+    }
+    deleteTransferRow(tra, key);
+    scope.commit();
+  } catch (const DbError& e) {
+    dropTransferRow(m_dm.IBTransFileMan, key);
+    m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.RestoreDatabase", "");
+    recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
+    return;
+  } catch (const std::exception&) {
+    dropTransferRow(m_dm.IBTransFileMan, key);
+    recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
+    return;
+  }
+  step();
+  Succeeded = m_dm.RestoreFDB(ServiceProtocol::Tcp, ServerHost, ReplaceOption == 1, work, DatabaseFile);
+}
+
+// ---- Copy and rebuild ----
+
+void TBackupRestoreThread::runCopy() {
+  const bool replace = ReplaceOption == 1;
+  step();
+  if (TransferMode == BackupTransfer::Service) {
+    if (!serviceBackup(DatabaseFile, BackupFile)) return;
+    step();
+    Succeeded = m_dm.RestoreFDB(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, replace,
+                                BackupFile, TargetFile);
+  } else {
+    if (!m_dm.ToolBackupFDB(ServerHost, true, BackupFile, DatabaseFile)) return;
+    step();
+    Succeeded = m_dm.ToolRestoreFDB(ServerHost, replace, BackupFile, TargetFile);
+  }
+}
+
+// ---- Summary trailer ----
+
+bool TBackupRestoreThread::WriteSummaryTrailer(const std::string& backupFile) {
+  if (Summary.Shougou.empty()) return true;
+  std::error_code ec;
+  if (!fs::is_regular_file(backupFile, ec)) return false;
+  const std::vector<std::string> lines = {
+      kSummaryMarker,
+      "SHOUGOU=" + Summary.Shougou,
+      "KISHU=" + Summary.Kishu,
+      "KIMATU=" + Summary.Kimatu,
+      "SIWAKE=" + std::to_string(Summary.Siwake),
+      "TOTALSIWAKE=" + std::to_string(Summary.TotalSiwake),
+      "DATAVARSION=" + Summary.DataVersion,
+      "GASSAN=" + std::to_string(Summary.Gassan),
+      "USEMYNUMBER=" + std::to_string(Summary.UseMyNumber),
+  };
+  std::string text;
+  for (const std::string& line : lines) text += utf8ToCp932Lossy(line) + "\r\n";
+  std::ofstream out(backupFile, std::ios::binary | std::ios::app);
+  out << text;
+  out.close();
+  return out.good();
+}
+
+bool TBackupRestoreThread::ReadSummaryTrailer(const std::string& backupFile, bool strip) {
+  Summary = TBackupSummaryRec{};
+  std::ifstream in(backupFile, std::ios::binary);
+  if (!in) return false;
+
+  // Blocks of 512 bytes; the last bytes of each block stay in the window, so that a marker
+  // crossing a block edge is found.
+  const std::string marker = kSummaryMarker;
+  const std::size_t keep = marker.size() - 1;
+  std::string window;
+  std::uint64_t windowStart = 0;
+  std::optional<std::uint64_t> found;
+  char block[kTrailerBlock];
+  while (!found) {
+    in.read(block, sizeof block);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    window.append(block, static_cast<std::size_t>(got));
+    if (const std::size_t at = window.find(marker); at != std::string::npos) {
+      found = windowStart + at;
+    } else if (window.size() > keep) {
+      windowStart += window.size() - keep;
+      window.erase(0, window.size() - keep);
+    }
+  }
+  if (!found) return false;
+
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(*found));
+  in.read(block, sizeof block);
+  const std::string trailer(block, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  in.close();
+  std::istringstream lines(trailer);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = upperAscii(line.substr(0, eq));
+    const std::string value = cp932ToUtf8Lossy(line.substr(eq + 1));
+    if (name == "SHOUGOU") Summary.Shougou = value;
+    else if (name == "KISHU") Summary.Kishu = value;
+    else if (name == "KIMATU") Summary.Kimatu = value;
+    else if (name == "SIWAKE") Summary.Siwake = numberOr0(value);
+    else if (name == "TOTALSIWAKE") Summary.TotalSiwake = numberOr0(value);
+    else if (name == "DATAVARSION") Summary.DataVersion = value;
+    else if (name == "GASSAN") Summary.Gassan = numberOr0(value);
+    else if (name == "USEMYNUMBER") Summary.UseMyNumber = numberOr0(value);
+  }
+
+  if (strip) {
+    const std::string work = withExtension(backupFile, kStripWorkExt);
+    std::error_code ec;
+    fs::remove(work, ec);
+    fs::rename(backupFile, work, ec);
+    if (!ec) {
+      if (copyPrefix(work, backupFile, *found)) {
+        fs::remove(work, ec);
+      } else {
+        // Never lose the backup: the renamed file goes back under its name.
+        fs::remove(backupFile, ec);
+        fs::rename(work, backupFile, ec);
+      }
+    }
+  }
+  return !Summary.Shougou.empty();
+}
+
+}  // namespace zr

@@ -1,0 +1,134 @@
+#include "tdm_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "data/fb_statement.h"
+#include "data/fb_transaction.h"
+#include "data/schema_installer.h"
+#include "platform/cp932.h"
+
+namespace zr::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readUtf8(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return cp932ToUtf8Lossy(s.str());
+}
+
+}  // namespace
+
+TdmHarness::TdmHarness(const std::string& baseFolder, const fb::ConnectParams& connectParams, const std::string& prefix)
+    : base(baseFolder), params(connectParams), dbPrefix(prefix) {
+  for (const char* folder : {"sys", "temp", "log"}) fs::create_directories(path(folder));
+  state.sys.SysDir = path("sys");
+  state.sys.LogDir = path("log");
+  state.sys.WinTempDir = path("temp");
+  state.sys.DbUser = params.user;
+  state.sys.DbPassword = params.password;
+  state.sys.OpCode = 10003;
+  state.AppVersion = "14.0.0";
+  env.host = "PC-KEIRI01";
+  env.home = path("home");
+  env.variables["TEMP"] = path("temp");
+}
+
+std::string TdmHarness::logFile() const { return readUtf8(path("log/ErrFbAccess.log")); }
+std::string TdmHarness::lastFile() const { return readUtf8(path("log/ErrFbAccess.txt")); }
+
+void TdmHarness::createSystemDatabase(bool serverRoutines) const {
+  const SchemaResult result = zr::createSystemDatabase(dbPrefix + state.sys.SysDir + "/" + kSystemDbFile, params,
+                                                       kSystemSchemaCurrent, SchemaOptions{serverRoutines});
+  ASSERT_TRUE(result.ok) << result.error;
+}
+
+std::string TdmHarness::createUserDatabase(const std::string& rel) const {
+  const std::string folder = path(rel);
+  fs::create_directories(folder);
+  const SchemaResult result = zr::createUserDatabase(dbPrefix + folder + "/" + kUserDbFile, params);
+  EXPECT_TRUE(result.ok) << result.error;
+  return folder;
+}
+
+fb::Attachment TdmHarness::connect(const std::string& file) const {
+  return fb::Attachment::connect(dbPrefix + file, params);
+}
+
+std::string queryText(fb::Attachment& att, const std::string& sql) {
+  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
+  tra.start();
+  fb::Statement st(tra, sql);
+  st.open();
+  std::string out;
+  bool first = true;
+  while (st.next()) {
+    if (!first) out += "|";
+    first = false;
+    out += st.getString(st.columnName(0));
+  }
+  st.close();
+  tra.commit();
+  return out;
+}
+
+void execSql(fb::Attachment& att, const std::string& sql) {
+  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
+  tra.start();
+  fb::Statement st(tra, sql);
+  st.execute();
+  tra.commit();
+}
+
+void damageDataPage(const std::string& file) {
+  constexpr std::size_t kPageSize = 16384;  // the page size of the databases the schema makes
+  constexpr unsigned char kDataPage = 5;
+  constexpr std::size_t kHeader = 24;       // page header, sequence, relation, record count
+  constexpr unsigned kFirstUserRelation = 128;
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(f) << file;
+  // The fullest data page of a table of the schema (not of the engine's own tables).
+  std::size_t chosen = 0;
+  unsigned chosenCount = 0;
+  const auto pages = static_cast<std::size_t>(fs::file_size(file) / kPageSize);
+  for (std::size_t page = 1; page < pages; ++page) {
+    unsigned char head[kHeader];
+    f.seekg(static_cast<std::streamoff>(page * kPageSize));
+    f.read(reinterpret_cast<char*>(head), kHeader);
+    const unsigned relation = head[20] | head[21] << 8;
+    const unsigned count = head[22] | head[23] << 8;
+    if (head[0] == kDataPage && relation >= kFirstUserRelation && count > chosenCount) {
+      chosen = page;
+      chosenCount = count;
+    }
+  }
+  ASSERT_NE(chosen, 0u) << "no data page with records in " << file;
+  // Garbage offsets and lengths in its record index: no record can be found any more.
+  const std::string garbage(4 * chosenCount, '\xAB');
+  f.seekp(static_cast<std::streamoff>(chosen * kPageSize + kHeader));
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  ASSERT_TRUE(f.good());
+}
+
+std::string fillAccRegScript() {
+  return R"(
+SET TERM ^ ;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+  WHILE (I < 2000) DO BEGIN
+    INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('FILL', :I, '文字', LPAD('', 300, 'x'));
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)";
+}
+
+}  // namespace zr::testing

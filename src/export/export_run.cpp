@@ -1,0 +1,46 @@
+#include "export/export_run.h"
+
+#include "export/com_data_export.h"
+#include "export/data_export_error.h"
+#include "export/xml_save_doc.h"
+#include "platform/ui_port.h"
+
+namespace zr {
+
+namespace {
+
+constexpr char kXmlVersion[] = "1.0";
+constexpr char kXmlEncoding[] = "Shift_JIS";
+
+// Code 6 stops with information as well; the loaders of other targets raise it, this one
+// never does.
+constexpr int kErrStopWithInformation = 6;
+
+// Codes that stop the run with information rather than as a failure.
+bool isInformational(int code) { return code == kErrNoAssets || code == kErrStopWithInformation; }
+
+}  // namespace
+
+int RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
+  try {
+    // The writer builds the file beside the target and replaces the target only when saved;
+    // leaving this scope unsaved removes what it wrote.
+    TXmlSaveDoc doc(job.FExportFile, kXmlVersion, kXmlEncoding, "");
+    job.SetSystemNode(doc);
+    job.SetBasicNode(doc);
+    job.WriteDataNode(doc);
+    doc.SaveToFile();
+    return kExportCreated;
+  } catch (const EDataExportError& e) {
+    if (progress != nullptr) progress->setAnimeActive(false);
+    const std::string text = std::string(e.what()) + "\r" + e.Detail + "\r";
+    if (isInformational(e.Code)) {
+      ui.messageBox(MessageKind::Information, text, MessageButtons::Ok);
+      return kExportStopped;
+    }
+    ui.messageBox(MessageKind::Error, text, MessageButtons::Ok);
+    return kExportFailed;
+  }
+}
+
+}  // namespace zr

@@ -1,0 +1,76 @@
+#include "library/module_form.h"
+
+#include <algorithm>
+
+#include "library/library_messages.h"
+#include "platform/ini_file.h"
+#include "platform/ui_port.h"
+
+namespace zr {
+
+namespace {
+
+constexpr int kHostOpenWindows = 10;
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+std::optional<std::string> ParamValue(const std::vector<std::string>& lines, const std::string& name) {
+  for (const std::string& line : lines) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos && sameNameIgnoringCase(line.substr(0, eq), name)) return line.substr(eq + 1);
+  }
+  return std::nullopt;
+}
+
+FormStyle FormStyleOf(const std::optional<std::string>& value) {
+  long long n = 0;
+  if (value && !parseIntegerText(*value, n)) n = 0;
+  switch (n) {
+    case 0: return FormStyle::MdiChild;
+    case 1: return FormStyle::MdiForm;
+    case 2: return FormStyle::Normal;
+    default: return FormStyle::StayOnTop;
+  }
+}
+
+ModuleForm::ModuleForm(BsdiServices services, std::string name, std::string caption,
+                       const ModuleViewFactory& makeView)
+    : TBSDI(std::move(services), std::move(name), std::move(caption)) {
+  if (makeView) m_ownView = makeView(*this);
+  AttachView(m_ownView.get());
+}
+
+ModuleForm::~ModuleForm() {
+  // The window goes first; it may still report its closing to the form.
+  m_ownView.reset();
+  AttachView(nullptr);
+}
+
+void ModuleForm::SetParams(const std::vector<std::string>& params) { m_params = params; }
+
+int ModuleForm::Execute(bool modal) {
+  UiPort& ui = Ui();
+  ui.setCursor(Cursor::Default);
+  BsdiView* view = View();
+  if (view == nullptr) return -1;
+  view->applyFormStyle(Style());
+  if (!modal) {
+    view->showModeless();
+    return 1;
+  }
+  const HostQueryFn* host = Services().hostQuery;
+  if (!SkipHostQuery && host != nullptr && *host && (*host)(kHostOpenWindows, std::string()) > 0) {
+    ui.warning(libmsg::kOtherProcessOpen);
+    return -1;
+  }
+  return view->showModal();
+}
+
+}  // namespace zr

@@ -1,0 +1,476 @@
+// The library's real dialogs on the offscreen platform: the message boxes, the input box, the
+// progress window and a module window, each driven with QTest and kept as a screenshot in the
+// artifacts folder.
+#include <stdexcept>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "library/call_module.h"
+#include "library/forms/anime_progress_dialog.h"
+#include "library/forms/busy_indicator.h"
+#include "library/forms/era_date_edit.h"
+#include "library/forms/input_dlg_box.h"
+#include "library/forms/message_box2_dialog.h"
+#include "library/forms/message_box_dialog.h"
+#include "library/forms/module_dialog.h"
+#include "library/forms/qt_ui_port.h"
+#include "library/module_registry.h"
+#include "library/periphery_modules.h"
+#include "testsupport/scripted_ui.h"
+#include "testsupport/temp_dir.h"
+
+namespace zr {
+
+namespace {
+
+void saveShot(QWidget& w, const QString& name) {
+  const QString artifacts = qEnvironmentVariable("ZR_ARTIFACTS", QDir::tempPath());
+  QDir().mkpath(artifacts);
+  QVERIFY(w.grab().save(artifacts + QLatin1Char('/') + name));
+}
+
+template <class T>
+T* child(QWidget& parent, const char* name) {
+  T* w = parent.findChild<T*>(QString::fromLatin1(name));
+  if (w == nullptr) qWarning("no child %s", name);
+  return w;
+}
+
+TMessage2InfoRec connectFailed() {
+  TMessage2InfoRec rec;
+  FillMessage2InfoRec(3, rec);
+  rec.Lines[0].Text = "データの接続に失敗しました。";
+  rec.Lines[1].Text = "データ選択画面を開き、別のデータを選択しますか？";
+  return rec;
+}
+
+// A one-frame GIF of one pixel.
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x00\x00\x00\x00\x00"
+    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+    43);
+
+}  // namespace
+
+class LibraryDialogsTest : public QObject {
+  Q_OBJECT
+
+ public slots:
+  // Stands in for the desktop's URL handler, so a clicked link opens nothing.
+  void openUrl(const QUrl& url) { m_opened.push_back(url.toString()); }
+
+ private slots:
+  void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl"); }
+  void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+  void aConfirmationShowsOkAndCancelAndReturnsTheirResults() {
+    struct Row {
+      const char* name;
+      const char* press;  // a button's name, or "esc"
+      int result;
+    };
+    const Row rows[] = {{"OK gives 1", "button0", 1}, {"Cancel gives 2", "button1", 2}, {"Esc gives 2", "esc", 2}};
+    for (const Row& row : rows) {
+      TMessage2InfoRec rec = connectFailed();
+      TMessageBox2 box(rec, nullptr);
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QCOMPARE(box.windowTitle(), QStringLiteral("確認"));
+      QCOMPARE(child<QPushButton>(box, "button0")->text(), QStringLiteral("OK(&O)"));
+      QCOMPARE(child<QPushButton>(box, "button1")->text(), QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+      QVERIFY(box.findChild<QPushButton*>(QStringLiteral("button2")) == nullptr);
+      QCOMPARE(child<QLabel>(box, "line1")->text(), QStringLiteral("データ選択画面を開き、別のデータを選択しますか？"));
+      if (row.result == 1) saveShot(box, QStringLiteral("message-box2-confirmation.png"));
+      if (QString::fromLatin1(row.press) == QLatin1String("esc")) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(child<QPushButton>(box, row.press), Qt::LeftButton);
+      }
+      QVERIFY2(!box.isVisible(), row.name);
+      QCOMPARE(box.result(), row.result);
+    }
+  }
+
+  void theModalShowReturnsThePressedButton() {
+    TMessage2InfoRec rec = connectFailed();
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
+    });
+    QCOMPARE(TMessageBox2::Show(rec, nullptr), ModalResult::Cancel);
+  }
+
+  void fourButtonsInTheSetShowTheFirstThree() {
+    TMessage2InfoRec rec;
+    FillMessage2InfoRec(0, rec);
+    rec.Buttons = msg2Bit(Msg2Button::Yes) | msg2Bit(Msg2Button::No) | msg2Bit(Msg2Button::Cancel) |
+                  msg2Bit(Msg2Button::NoToAll);
+    rec.ButtonCaptions[2] = "今回は保存しない";
+    rec.Lines[0].Text = "共有データの自動保管を行いますか？";
+    rec.Lines[1].Text = "保管しない場合、他のコンピュータから最新のデータを利用できません。";
+    rec.Lines[2].Text = "詳しくは操作説明書をご覧下さい。";
+    rec.Lines[2].Link = "https://example.invalid/manual";
+    rec.Lines[3].Text = "赤い注意の行";
+    rec.Lines[3].Color = kColorRed;
+    TMessageBox2 box(rec, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), QStringLiteral("警告"));
+    QCOMPARE(child<QPushButton>(box, "button0")->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(child<QPushButton>(box, "button1")->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(child<QPushButton>(box, "button2")->text(), QStringLiteral("今回は保存しない"));
+    QVERIFY(box.findChild<QPushButton*>(QStringLiteral("button3")) == nullptr);
+    QPushButton* wide = child<QPushButton>(box, "button2");
+    QVERIFY(wide->width() > 75);
+    QVERIFY(wide->width() >= wide->fontMetrics().horizontalAdvance(wide->text()));
+    QLabel* link = child<QLabel>(box, "line2");
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(child<QLabel>(box, "line3")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    for (int i = 0; i < 4; ++i) {
+      QLabel* line = child<QLabel>(box, QStringLiteral("line%1").arg(i).toLatin1().constData());
+      QVERIFY2(line->geometry().right() < box.width(), "a line is cut off");
+      QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(line->text()));
+    }
+    QVERIFY(wide->geometry().right() < box.width() && wide->geometry().bottom() < box.height());
+    saveShot(box, QStringLiteral("message-box2-three-of-four.png"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(m_opened, QStringList{QStringLiteral("https://example.invalid/manual")});
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    QVERIFY(box.isVisible());
+    box.done(7);
+  }
+
+  void ctrlCCopiesTheTitleAndAllTenLines() {
+    TMessage2InfoRec rec = connectFailed();
+    TMessageBox2 box(rec, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    const QString expected = QStringLiteral(
+        "---------------------------\n確認\n---------------------------\n"
+        "データの接続に失敗しました。\nデータ選択画面を開き、別のデータを選択しますか？\n\n\n\n\n\n\n\n\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QVERIFY(box.isVisible());
+    box.done(2);
+  }
+
+  void theAgreementBoxHoldsTheFirstButtonInMode1() {
+    TMessage2InfoRec rec = connectFailed();
+    rec.AgreeMode = 1;
+    rec.AgreeCaption = "上記の内容に同意する";
+    TMessageBox2 box(rec, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCheckBox* agree = child<QCheckBox>(box, "agree");
+    QVERIFY(agree->isVisible());
+    QVERIFY(agree->hasFocus());
+    QPushButton* ok = child<QPushButton>(box, "button0");
+    QVERIFY(!ok->isEnabled());
+    saveShot(box, QStringLiteral("message-box2-agreement.png"));
+    QTest::mouseClick(agree, Qt::LeftButton, {}, QPoint(6, agree->height() / 2));
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    box.storeAgreement();
+    QCOMPARE(rec.AgreeState, std::uint8_t{1});
+    QCOMPARE(box.result(), 1);
+  }
+
+  void theOlderBoxShowsItsDetailsOnlyWhenThereAreSome() {
+    testing::ScriptedUi ui;
+    TMessageInfoRec rec;
+    FillMessageInfoRec(rec);
+    rec.Kind = 2;
+    rec.Title = "共有データ";
+    rec.Message = "共有サーバー上のデータ領域が見つかりません。\r処理を続行しますか？";
+    rec.Details = {"共有データパス: /mnt/share/DATA/00001", "データ名: 株式会社テスト商事 第12期"};
+    {
+      TMessageBox box(ui, rec, nullptr);
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QCOMPARE(box.size(), QSize(504, 293));
+      QVERIFY(child<QPlainTextEdit>(box, "details")->isVisible());
+      QCOMPARE(child<QCheckBox>(box, "agree")->text(), QStringLiteral("同意する"));
+      QCOMPARE(child<QLabel>(box, "message")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+      QPushButton* ok = child<QPushButton>(box, "ok");
+      QVERIFY(!ok->isEnabled());
+      saveShot(box, QStringLiteral("message-box-details.png"));
+      child<QCheckBox>(box, "agree")->setChecked(true);
+      QVERIFY(ok->isEnabled());
+      QTest::mouseClick(ok, Qt::LeftButton);
+      QCOMPARE(box.result(), 1);
+    }
+    rec.Kind = 1;
+    rec.Details.clear();
+    TMessageBox box(ui, rec, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.size(), QSize(504, 143));
+    QVERIFY(!child<QPlainTextEdit>(box, "details")->isVisible());
+    QVERIFY(box.findChild<QPushButton*>(QStringLiteral("cancel")) == nullptr);
+    saveShot(box, QStringLiteral("message-box-plain.png"));
+    QTest::keyClick(&box, Qt::Key_Escape);
+    QCOMPARE(box.result(), 2);
+  }
+
+  void theTextFieldTakesOnlyWhatItsFilterLetThrough() {
+    struct Row {
+      const char* name;
+      InputKeyFilter filter;
+      const char* typed;
+      const char* text;
+    };
+    const Row rows[] = {
+        {"10", InputKeyFilter::Numeric, "a1-.b2", "1-.2"},
+        {"20", InputKeyFilter::Letters, "a1-B.", "aB"},
+        {"30", InputKeyFilter::Alphanumeric, "a1-B.", "a1B"},
+        {"40", InputKeyFilter::FileName, "a*b/c:d?e", "abcde"},
+        {"0", InputKeyFilter::None, "a*b/c", "a*b/c"},
+    };
+    testing::ScriptedUi ui;
+    const EraCalendar eras;
+    for (const Row& row : rows) {
+      InputRequest request;
+      request.title = "ファイル名";
+      request.message = "ファイル名を入力して下さい。";
+      request.keyFilter = row.filter;
+      TInputDlgBox box(ui, request, eras, nullptr);
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QLineEdit* text = child<QLineEdit>(box, "text");
+      QTest::keyClicks(text, QString::fromLatin1(row.typed));
+      QCOMPARE(text->text(), QString::fromLatin1(row.text));
+      QTest::keyClick(text, Qt::Key_Backspace);
+      QCOMPARE(text->text(), QString::fromLatin1(row.text).chopped(1));
+      box.done(2);
+    }
+  }
+
+  void aRequiredInputRefusesOkWhileEmpty() {
+    testing::ScriptedUi ui;
+    const EraCalendar eras;
+    InputRequest request;
+    request.kind = InputKind::Secret;
+    request.title = "パスワードの確認";
+    request.message = "パスワードを入力して下さい。";
+    request.maxLength = 8;
+    request.hint = "パスワード(英数字8文字以内)を入力し、[OK]ボタンを押して下さい。3回続けて失敗すると「データ選択」画面に戻ります。";
+    TInputDlgBox box(ui, request, eras, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QLineEdit* text = child<QLineEdit>(box, "text");
+    QCOMPARE(text->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+    QVERIFY(box.isVisible());
+    QCOMPARE(ui.lines(), std::vector<std::string>{"information: 入力してから[OK]ボタンを押して下さい。"});
+    QTest::keyClicks(text, QStringLiteral("abc123XYZ"));
+    QCOMPARE(text->text(), QStringLiteral("abc123XY"));
+    child<QCheckBox>(box, "showSecret")->setChecked(true);
+    QCOMPARE(text->echoMode(), QLineEdit::Normal);
+    QCOMPARE(child<QCheckBox>(box, "showSecret")->text(), QStringLiteral("伏字にせず入力"));
+    saveShot(box, QStringLiteral("input-box-secret.png"));
+    QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+    QCOMPARE(box.result(), 1);
+    QCOMPARE(request.value, std::string("abc123XY"));
+  }
+
+  void theChoiceAndTheAmountAndThePeriod() {
+    testing::ScriptedUi ui;
+    const EraCalendar eras;
+    {
+      InputRequest request;
+      request.kind = InputKind::Choice;
+      request.title = "担当者";
+      request.message = "担当者を選択して下さい。";
+      request.required = true;
+      request.choices = {"経理 太郎", "総務 花子"};
+      TInputDlgBox box(ui, request, eras, nullptr);
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+      QCOMPARE(ui.lines(), std::vector<std::string>{"information: 入力または選択してから[OK]ボタンを押して下さい。"});
+      child<QComboBox>(box, "choice")->setCurrentIndex(1);
+      saveShot(box, QStringLiteral("input-box-choice.png"));
+      QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+      QCOMPARE(request.value, std::string("総務 花子"));
+    }
+    struct AmountRow {
+      const char* typed;
+      const char* shown;
+      const char* value;
+    };
+    const AmountRow amounts[] = {{"-1234567", "-1,234,567", "-1234567"}, {"12a.3", "123", "123"}, {"", "", "0"}};
+    for (const AmountRow& row : amounts) {
+      InputRequest request;
+      request.kind = InputKind::Amount;
+      request.title = "金額";
+      request.message = "金額を入力して下さい。";
+      TInputDlgBox box(ui, request, eras, nullptr);
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QLineEdit* amount = child<QLineEdit>(box, "amount");
+      QVERIFY(amount->alignment() & Qt::AlignRight);
+      QTest::keyClicks(amount, QString::fromLatin1(row.typed));
+      QCOMPARE(amount->text(), QString::fromLatin1(row.shown));
+      if (QByteArray(row.typed) == "-1234567") saveShot(box, QStringLiteral("input-box-amount.png"));
+      QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+      QCOMPARE(box.result(), 1);
+      QCOMPARE(request.value, std::string(row.value));
+    }
+    InputRequest request;
+    request.kind = InputKind::Period;
+    request.title = "期間の指定";
+    request.message = "処理する期間を指定して下さい。";
+    request.dateMin = DateTime::date(2024, 4, 1);
+    request.dateMax = DateTime::date(2025, 3, 31);
+    request.dateFrom = DateTime::date(2024, 4, 1);
+    request.dateTo = DateTime::date(2025, 3, 31);
+    TInputDlgBox box(ui, request, eras, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* to = box.findChild<EraDateEdit*>(QStringLiteral("dateTo"));
+    QVERIFY(to != nullptr);
+    QCOMPARE(to->findChild<QComboBox*>(QStringLiteral("era"))->currentText(), QStringLiteral("令和"));
+    QCOMPARE(to->findChild<QLineEdit*>(QStringLiteral("ymd"))->text(), QStringLiteral("07/03/31"));
+    QPushButton* ok = child<QPushButton>(box, "ok");
+    QVERIFY(ok->isEnabled());
+    saveShot(box, QStringLiteral("input-box-period.png"));
+    to->setDate(DateTime::date(2025, 4, 1));
+    QVERIFY(!ok->isEnabled());
+    to->setDate(DateTime::date(2024, 9, 30));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(box.result(), 1);
+    QCOMPARE(request.dateTo, DateTime::date(2024, 9, 30));
+    QCOMPARE(request.dateFrom, DateTime::date(2024, 4, 1));
+  }
+
+  void theProgressWindowPlaysWhatItCanAndDisablesItsParent() {
+    testing::TempDir dir;
+    dir.write("progress.gif", kGif);
+    dir.write("progress.avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST", 16));
+    struct Row {
+      const char* name;
+      std::string file;
+      bool movie;
+      bool indicator;
+      bool cancel;
+      LabelPosition position;
+    };
+    const Row rows[] = {
+        {"missing", dir.file("none.avi"), false, false, false, LabelPosition::Right},
+        {"avi", dir.file("progress.avi"), false, true, true, LabelPosition::Right},
+        {"gif", dir.file("progress.gif"), true, false, false, LabelPosition::Bottom},
+    };
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    for (const Row& row : rows) {
+      TxAnimeProgressDialog progress;
+      progress.SetCaption("接続中");
+      progress.SetInfoLabel("会計データに接続中です…");
+      progress.AviFile = row.file;
+      progress.CancelBtnShow = row.cancel;
+      progress.LabelPosition = row.position;
+      progress.Show(&owner);
+      QDialog* form = progress.Handle();
+      QVERIFY(form != nullptr);
+      QVERIFY(QTest::qWaitForWindowExposed(form));
+      QCOMPARE(form->windowTitle(), QStringLiteral("接続中"));
+      QCOMPARE(form->size(), QSize(380, 100));
+      QVERIFY2(!owner.isEnabled(), row.name);
+      QVERIFY(form->isEnabled());
+      QCOMPARE(form->findChild<QMovie*>() != nullptr, row.movie);
+      QCOMPARE(dynamic_cast<BusyIndicator*>(form->findChild<QWidget*>(QStringLiteral("animation"))) != nullptr,
+               row.indicator);
+      auto* cancel = form->findChild<QPushButton*>(QStringLiteral("cancel"));
+      QCOMPARE(cancel != nullptr, row.cancel);
+      QLabel* info = child<QLabel>(*form, "info");
+      QVERIFY(info->geometry().right() <= form->width() && info->geometry().bottom() <= form->height());
+      QVERIFY(info->width() >= info->fontMetrics().horizontalAdvance(info->text()));
+      if (cancel != nullptr) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(progress.Cancelled());
+      }
+      progress.SetInfoLabel("共有データから受信中…");
+      QCOMPARE(info->text(), QStringLiteral("共有データから受信中…"));
+      saveShot(*form, QStringLiteral("progress-%1.png").arg(QString::fromLatin1(row.name)));
+      progress.Close();
+      QVERIFY(progress.Handle() == nullptr);
+      QVERIFY(owner.isEnabled());
+    }
+  }
+
+  void theModalProgressRunsItsHandlerAndThrowsAgainAfterClosing() {
+    QtUiPort ui;
+    ProgressRequest request;
+    request.caption = "共有データ送信中";
+    request.infoLabel = "共有データへ送信中…";
+    request.cancelButton = false;
+    bool ranShown = false;
+    request.onShow = [&](ProgressWindow& window) {
+      ranShown = QApplication::activeModalWidget() != nullptr;
+      window.setInfoLabel("送信しています");
+      throw std::runtime_error("共有サーバーに接続できません。");
+    };
+    bool thrown = false;
+    try {
+      (void)ui.showProgress(request);
+    } catch (const std::runtime_error& e) {
+      thrown = QString::fromUtf8(e.what()) == QStringLiteral("共有サーバーに接続できません。");
+    }
+    QVERIFY(thrown);
+    QVERIFY(ranShown);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY2(w->objectName() != QStringLiteral("TxProgressForm"), "the window is freed");
+  }
+
+  void aPeripheryModuleOpensWithItsCaption() {
+    testing::ScriptedUi ui;
+    HostQueryFn host = [](int, const std::string&) { return 0; };
+    ModuleRegistry registry;
+    RegisterLibraryModules(registry, {ui, host, &MakeModuleDialog});
+    QCOMPARE(CallModule(registry, ui, "qvdatatusin", 0, ""), 1);
+    QCOMPARE(registry.KeptCount(), std::size_t{1});
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QStringLiteral("データ通信")) window = w;
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    saveShot(*window, QStringLiteral("module-data-tusin.png"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(CallModule(registry, ui, "QvDataSenkaku", 1, "SyoriType=3"), -1);
+    QCOMPARE(registry.KeptCount(), std::size_t{0});
+    QCOMPARE(ui.lines(), (std::vector<std::string>{
+                             "error: 処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。"}));
+  }
+
+ private:
+  QStringList m_opened;
+};
+
+}  // namespace zr
+
+QTEST_MAIN(zr::LibraryDialogsTest)
+#include "library_dialogs_test.moc"

@@ -1,0 +1,161 @@
+#include "tools/admin/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "admin_test_env.h"
+#include "tools/admin/password_prompt.h"
+
+namespace zr::admin {
+namespace {
+
+using testing::AdminDbTest;
+using testing::AdminTestEnv;
+using testing::query;
+using testing::Rows;
+
+// Answers from a queue and records each prompt; an empty queue means no terminal.
+class FakePasswords final : public PasswordSource {
+ public:
+  std::deque<std::string> answers;
+  std::vector<std::string> prompts;
+
+  std::optional<std::string> ask(const std::string& prompt, bool confirm) override {
+    prompts.push_back(prompt + (confirm ? " (twice)" : ""));
+    if (answers.empty()) return std::nullopt;
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args, const Environment& env, PasswordSource& passwords) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = runCommandLine(args, env, CommandIo{out, err, passwords});
+  return {code, out.str(), err.str()};
+}
+
+TEST(CommandLine, WrongUsageEndsWithCode2AndSaysWhy) {
+  AdminTestEnv world;
+  FakePasswords passwords;
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string seeHelp = " --help\" describes the options.\n";
+  const Row rows[] = {
+      {"an option that needs a number", {"add-operator", "--code", "ten", "--name", "x"},
+       "zeimon-admin add-operator: --code needs a whole number\n\"zeimon-admin add-operator" + seeHelp},
+      {"a missing required option", {"add-operator", "--code", "11"},
+       "zeimon-admin add-operator: --name is required\n\"zeimon-admin add-operator" + seeHelp},
+      {"a date that does not exist",
+       {"create-dataset", "--slot", "1", "--name", "a", "--shougou", "b", "--kishu", "2024-02-30", "--kimatu", "2025-01-31"},
+       "zeimon-admin create-dataset: --kishu needs an existing date as YYYY-MM-DD\n\"zeimon-admin create-dataset" + seeHelp},
+      {"an unknown option", {"init", "--bogus"}, "zeimon-admin init: unknown option --bogus\n\"zeimon-admin init" + seeHelp},
+      {"a flag given a value", {"init", "--force=yes"}, "zeimon-admin init: --force takes no value\n\"zeimon-admin init" + seeHelp},
+      {"an option without its value", {"demo", "--data-password"},
+       "zeimon-admin demo: --data-password needs a value\n\"zeimon-admin demo" + seeHelp},
+      {"a method outside 1..6",
+       {"add-asset", "--slot", "1", "--method", "7", "--name", "a", "--account", "b", "--acquired", "2024-04-01", "--cost",
+        "1", "--life", "2"},
+       "zeimon-admin add-asset: --method needs 1 to 6\n\"zeimon-admin add-asset" + seeHelp},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = run(row.args, world.env(), passwords);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, row.err);
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_TRUE(passwords.prompts.empty());
+
+  const Outcome none = run({}, world.env(), passwords);
+  EXPECT_EQ(none.code, 2);
+  EXPECT_EQ(none.err.rfind("Usage: zeimon-admin <command> [options]\n", 0), 0U);
+  const Outcome unknown = run({"frobnicate"}, world.env(), passwords);
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.err.rfind("zeimon-admin: unknown command \"frobnicate\"\nUsage: zeimon-admin", 0), 0U);
+}
+
+TEST(CommandLine, EveryCommandDescribesItselfAndWarnsAboutPasswordsOnTheCommandLine) {
+  AdminTestEnv world;
+  FakePasswords passwords;
+  const std::string note = "A password given on the command line can be read by other users";
+  for (const char* command : {"init", "add-operator", "create-dataset", "add-asset", "demo"}) {
+    SCOPED_TRACE(command);
+    const Outcome o = run({command, "--help"}, world.env(), passwords);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.out.rfind(std::string("Usage: zeimon-admin ") + command + " ", 0), 0U);
+    EXPECT_EQ(o.out.find(note) != std::string::npos, std::string(command) != "add-asset");
+  }
+}
+
+class CommandLineDbTest : public AdminDbTest {};
+
+TEST_F(CommandLineDbTest, PasswordsComeFromTheOptionTheEnvironmentOrTheTerminal) {
+  const AdminContext ctx = initialise();
+  FakePasswords passwords;
+  passwords.answers = {"asked-pw"};
+
+  env().variables["ZEIMON_OPERATOR_PASSWORD"] = "from-env";
+  Outcome o = run({"add-operator", "--code", "11", "--name", "経理 花子", "--level", "5"}, env(), passwords);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "Operator 11 経理 花子 (job level 5) added\n");
+  EXPECT_TRUE(passwords.prompts.empty());
+
+  env().variables.erase("ZEIMON_OPERATOR_PASSWORD");
+  o = run({"add-operator", "--code", "12", "--name", "入力 次郎"}, env(), passwords);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(passwords.prompts, std::vector<std::string>{"Password of operator 12 (twice)"});
+
+  o = run({"add-operator", "--code", "13", "--name", "三郎"}, env(), passwords);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "zeimon-admin add-operator: no password: give --password, set ZEIMON_OPERATOR_PASSWORD or run on a terminal\n");
+
+  o = run({"add-operator", "--code=14", "--name=四郎", "--password=on-the-line"}, env(), passwords);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT OPCODE,OPNAME,JOBLEVEL FROM OPERATOR ORDER BY OPCODE"),
+            (Rows{"10|管理者|9", "11|経理 花子|5", "12|入力 次郎|0", "14|四郎|0"}));
+}
+
+TEST_F(CommandLineDbTest, CreatesADataSetAndAddsAnAsset) {
+  const AdminContext ctx = initialise();
+  FakePasswords passwords;
+  Outcome o = run({"create-dataset", "--slot", "2", "--name", "さくら商事 第25期", "--shougou", "株式会社さくら商事",
+                   "--kishu", "2024-04-01", "--kimatu", "2025-03-31", "--nendo", "25", "--code", "1001"},
+                  env(), passwords);
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string folder = commonDir() + "/data/0002";
+  EXPECT_EQ(o.out, "Data set \"さくら商事 第25期\" created in " + folder + "\n");
+
+  o = run({"add-asset", "--slot", "2", "--method", "1", "--name", "営業車", "--account", "車両運搬具", "--acquired",
+           "2024-06-25", "--cost", "1200000", "--life", "5"},
+          env(), passwords);
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "Asset 1 \"営業車\": depreciation 200000, book value at the year end 1000000\n");
+  EXPECT_EQ(query(folder + "/qxacc.fdb",
+                  "SELECT KS.REC,KS.KANRI,K.KNAME,KS.GSHOUHOU,KS.MEISYOU,KS.SYUTODATE,KS.SYOUKIKANSTR,KS.SYOUKIKANEND,"
+                  "KS.TAIYOUYY,KS.SYUTOKIN,KS.MATUMISYOUKIN,KS.SYOUKINKEI,KS.FUTUSYOUKIN,KS.WARISYOUKIN,KS.KISOKIN,"
+                  "KS.SYOURITU,KS.ZANKAHOSYOUGAKU FROM KS_SISAN KS INNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)"),
+            Rows{"1|1|車両運搬具|1|営業車|2024/06/25|3|12|5|1200000.0000|1000000.0000|200000.0000|200000.0000|0.0000|"
+                 "1200000.0000|0.2|0.0000"});
+
+  o = run({"add-asset", "--slot", "3", "--method", "5", "--name", "机", "--account", "工具器具備品", "--acquired",
+           "2024-06-25", "--cost", "1", "--life", "2"},
+          env(), passwords);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "zeimon-admin add-asset: the data list has no data set in slot 3\n");
+}
+
+}  // namespace
+}  // namespace zr::admin
