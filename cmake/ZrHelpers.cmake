@@ -3,15 +3,14 @@
 function(zr_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zr_test_main GTest::gtest)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  # gtest_discover_tests takes a property value as one argument: the environment list needs
-  # its separators escaped, or only its first entry arrives.
+  # The environment of the tests is set by their main (zr_test_main), so a test behaves the
+  # same under ctest and by hand.
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;TZ=Asia/Tokyo\\;ZR_BUILD_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
