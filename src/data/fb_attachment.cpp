@@ -129,6 +129,17 @@ void Attachment::dropDatabase() {
   }
 }
 
+void Attachment::cancelOperation() noexcept {
+  Firebird::IAttachment* att = m_att;
+  if (att == nullptr) return;
+  try {
+    Status status;
+    att->cancelOperation(status.get(), fb_cancel_raise);
+  } catch (const Firebird::FbException&) {
+    // Nothing is running, or cancelling is disabled: nothing to stop.
+  }
+}
+
 void Attachment::executeScript(std::string_view script) {
   if (m_att == nullptr) throw dbErrorFromCode(isc_bad_db_handle);
   for (const std::string& statement : splitSqlScript(script)) {

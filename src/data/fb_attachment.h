@@ -49,6 +49,10 @@ class Attachment final {
   void detach();
   /// Drops the database of this attachment (the attachment ends).
   void dropDatabase();
+  /// Asks the engine to stop the request running on this attachment (it then fails with the
+  /// "operation was cancelled" error). The one call that may come from another thread, while
+  /// the owning thread waits in the engine; it never throws and does nothing when not connected.
+  void cancelOperation() noexcept;
   /// Runs a script of DDL and DML statements, each in its own committed transaction.
   /// Statements end with ";" or with the terminator set by "SET TERM x ;" (isql form);
   /// comments are skipped. Throws DbError naming the statement on the first failure.

@@ -1,0 +1,51 @@
+// ConsoleUi: the UI port of the headless programs. Every box is written in Japanese to the
+// error stream ("[エラー] ..."), a question is answered with its refusing button (the user
+// cannot choose again without a window), and a password input box takes the data password
+// from the environment first and then from the terminal, never echoed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/ui_port.h"
+
+namespace zr {
+
+class ConsoleUi final : public UiPort {
+ public:
+  /// Reads one secret line from the terminal after showing `prompt`; nullopt when there is no
+  /// terminal or the input ended.
+  using SecretReader = std::function<std::optional<std::string>(const std::string& prompt)>;
+
+  ConsoleUi(std::ostream& err, std::optional<std::string> dataPassword, SecretReader readSecret);
+
+  ModalResult messageBox(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+  ModalResult showMessage2(TMessage2InfoRec& rec) override;
+  ModalResult showMessage(const TMessageInfoRec& rec) override;
+  ModalResult inputBox(InputRequest& request) override;
+  std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) override;
+  std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  void setCursor(Cursor cursor) override { m_cursor = cursor; }
+  Cursor cursor() const override { return m_cursor; }
+  void processPendingMessages() override {}
+
+ private:
+  void print(const std::string& label, const std::string& text);
+
+  std::ostream& m_err;
+  std::optional<std::string> m_dataPassword;
+  SecretReader m_readSecret;
+  Cursor m_cursor = Cursor::Default;
+};
+
+/// The terminal reader of ConsoleUi: /dev/tty with echo off. It gives up (nullopt) once an
+/// interrupt was noted.
+std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt);
+
+/// Notes an interrupt (from the signal watcher); Interrupted() tells whether one came.
+void NoteInterrupt();
+bool Interrupted();
+
+}  // namespace zr

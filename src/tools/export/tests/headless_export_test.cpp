@@ -1,0 +1,191 @@
+// zeimon-export end to end: a demo environment made by zeimon-admin, then the real program run
+// as a batch job would run it, checked by its exit status, its messages and the file it wrote.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
+#include "testsupport/firebird_server.h"
+#include "testsupport/temp_dir.h"
+#include "tools/export/console_ui.h"
+#include "tools/export/headless_export.h"
+
+extern char** environ;
+
+namespace zr {
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string err;
+};
+
+std::string binDir() { return std::string(std::getenv("ZR_BUILD_DIR")) + "/bin"; }
+
+// Runs a program of the build with extra environment variables; standard error is captured.
+ProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
+        const std::string& errFile) {
+  std::vector<std::string> envs;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    if (vars.count(entry.substr(0, entry.find('='))) == 0) envs.push_back(entry);
+  }
+  for (const auto& [k, v] : vars) envs.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envs) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string path = binDir() + "/" + program;
+  std::vector<std::string> argStore{path};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  ProgramRun r;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream in(errFile);
+  std::ostringstream s;
+  s << in.rdbuf();
+  r.err = s.str();
+  return r;
+}
+
+// One demo environment for all tests of this program (zeimon-admin demo takes seconds).
+class HeadlessExportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(testing::useOwnEngineRoot()) << "the Firebird files are not installed";
+    s_dir = new testing::TempDir();
+    s_vars = {{"ZEIMON_COMMON_APPDATA", s_dir->file("common")},
+              {"ZEIMON_REGISTRY", s_dir->file("registry.ini")},
+              {"ZEIMON_UDR_ROOTS", s_dir->file("common")},
+              {"ZEIMON_ADMIN_PASSWORD", "demo-admin"},
+              {"ZEIMON_OPERATOR_PASSWORD", "demo-user"},
+              {"HOME", s_dir->file("home")}};
+    const ProgramRun demo = run("zeimon-admin", {"demo"}, s_vars, s_dir->file("demo.err"));
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    const ProgramRun empty = run("zeimon-admin",
+                          {"create-dataset", "--slot", "7", "--name", "空データ", "--shougou", "空商事", "--kishu",
+                           "2023-04-01", "--kimatu", "2024-03-31"},
+                          s_vars, s_dir->file("empty.err"));
+    ASSERT_EQ(empty.status, 0) << empty.err;
+  }
+  static void TearDownTestSuite() {
+    delete s_dir;
+    s_dir = nullptr;
+  }
+
+  static std::string slot(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    return s_dir->file("common/corvel/vovizavorad/data/") + buf;
+  }
+
+  ProgramRun exportSlot(int n, const std::string& out, std::map<std::string, std::string> extra = {},
+                 const std::string& code = "11") {
+    auto vars = s_vars;
+    vars["ZEIMON_PASSWORD"] = "demo-user";
+    for (const auto& [k, v] : extra) vars[k] = v;
+    return run("zeimon-export", {"--operator", code, "--data", slot(n), "--out", out}, vars, s_dir->file("export.err"));
+  }
+
+  static testing::TempDir* s_dir;
+  static std::map<std::string, std::string> s_vars;
+};
+
+testing::TempDir* HeadlessExportTest::s_dir = nullptr;
+std::map<std::string, std::string> HeadlessExportTest::s_vars;
+
+std::string statusOf(const std::string& infoFile) {
+  return IniFile(infoFile).readString("DATASTS", "STATUS", "?");
+}
+
+TEST_F(HeadlessExportTest, WritesTheFileAndGivesTheDataSetBack) {
+  testing::TempDir out;
+  const ProgramRun r = exportSlot(1, out.file("hj.xml"));
+  ASSERT_EQ(r.status, kExitCreated) << r.err;
+  EXPECT_EQ(r.err, "");
+  xmlDocPtr doc = xmlReadFile(out.file("hj.xml").c_str(), nullptr, XML_PARSE_NONET);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(doc->encoding), "Shift_JIS");
+  const xmlNode* root = xmlDocGetRootElement(doc);
+  std::vector<std::string> children;
+  for (const xmlNode* n = root->children; n != nullptr; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) children.emplace_back(reinterpret_cast<const char*>(n->name));
+  EXPECT_EQ(children, (std::vector<std::string>{"SYSTEM", "BASIC", "DATA"}));
+  xmlFreeDoc(doc);
+  // Released at the end: the information file says "not in use" again.
+  EXPECT_EQ(statusOf(slot(1) + "/qxacc.ini"), "1");
+}
+
+TEST_F(HeadlessExportTest, EndsWithTheStatusOfEachOutcome) {
+  struct Row {
+    const char* name;
+    int slot;
+    std::map<std::string, std::string> vars;
+    std::string code;
+    int status;
+    std::string message;  // part of the error stream
+  };
+  const Row rows[] = {
+      {"no asset in the register", 7, {}, "11", kExitStopped, "[情報] 対象の減価償却資産が登録されていません。"},
+      {"wrong operator password", 1, {{"ZEIMON_PASSWORD", "wrong"}}, "11", kExitFailed,
+       "コードまたはパスワードが違います。"},
+      {"operator code below 10", 1, {}, "5", kExitFailed, "コードまたはパスワードが違います。"},
+      {"data password from the environment", 5, {{"ZEIMON_DATA_PASSWORD", "demo1234"}}, "11", kExitCreated, ""},
+      {"wrong data password without a terminal", 5, {{"ZEIMON_DATA_PASSWORD", "nope"}}, "11", kExitFailed,
+       "このデータに設定されている「パスワード」と一致しませんでした。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TempDir out;
+    const ProgramRun r = exportSlot(row.slot, out.file("hj.xml"), row.vars, row.code);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::filesystem::exists(out.file("hj.xml")), row.status == kExitCreated);
+    EXPECT_EQ(statusOf(slot(row.slot) + "/qxacc.ini"), "1");
+  }
+}
+
+TEST(ConsoleUi, WritesBoxesInJapaneseAndRefusesQuestions) {
+  std::ostringstream err;
+  ConsoleUi ui(err, std::string("pw"), {});
+  EXPECT_EQ(ui.messageBox(MessageKind::Error, "中間ファイルの作成に失敗しました。\r", MessageButtons::Ok),
+            ModalResult::Ok);
+  TMessage2InfoRec rec;
+  FillMessage2InfoRec(3, rec);
+  rec.Lines[0].Text = "データの接続に失敗しました。";
+  rec.Lines[1].Text = "データ選択画面を開き、別のデータを選択しますか？";
+  EXPECT_EQ(ui.showMessage2(rec), ModalResult::Cancel);
+  InputRequest first;
+  first.kind = InputKind::Secret;
+  EXPECT_EQ(ui.inputBox(first), ModalResult::Ok);
+  EXPECT_EQ(first.value, "pw");
+  InputRequest second = first;
+  EXPECT_EQ(ui.inputBox(second), ModalResult::Cancel);  // no terminal: the environment's value is used once
+  EXPECT_EQ(err.str().substr(0, err.str().find('\n', err.str().find('\n') + 1)),
+            "[エラー] 中間ファイルの作成に失敗しました。\n[確認] データの接続に失敗しました。");
+}
+
+}  // namespace
+}  // namespace zr
