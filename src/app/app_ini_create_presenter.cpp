@@ -9,8 +9,10 @@
 #include "app/logon_messages.h"
 #include "data/app_settings.h"
 #include "data/system_def.h"
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/network_path.h"
+#include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -20,28 +22,9 @@ namespace {
 
 constexpr const char* kRoot = "/";
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
-
 bool isFolder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
-}
-
-// Mount points in the mount table are written with octal escapes for blanks and tabs.
-std::string unescapeMountPoint(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size()) {
-      const std::string digits = text.substr(i + 1, 3);
-      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-        out += static_cast<char>(std::stoi(digits, nullptr, 8));
-        i += 3;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
 }
 
 bool isDataFileSystem(const std::string& source, const std::string& type) {
@@ -49,11 +32,6 @@ bool isDataFileSystem(const std::string& source, const std::string& type) {
   for (const char* t : kNetworkTypes)
     if (type == t) return true;
   return source.rfind("/dev/", 0) == 0;
-}
-
-std::string withoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 }  // namespace
@@ -66,7 +44,7 @@ std::vector<std::string> DataDriveChoices(const Environment& env, const std::str
     std::istringstream fields(line);
     std::string source, mountPoint, type;
     if (!(fields >> source >> mountPoint >> type)) continue;
-    mountPoint = withoutTrailingSeparator(unescapeMountPoint(mountPoint));
+    mountPoint = WithoutTrailingSeparator(NetworkPath::unescapeMountField(mountPoint));
     if (isDataFileSystem(source, type) && mountPoint.front() == '/' && isFolder(mountPoint)) found.push_back(mountPoint);
   }
   if (const auto roots = env.variable(NetworkPath::kRootsVariable)) {
@@ -75,7 +53,7 @@ std::vector<std::string> DataDriveChoices(const Environment& env, const std::str
       std::size_t end = roots->find(';', start);
       if (end == std::string::npos) end = roots->size();
       std::string entry = roots->substr(start, end - start);
-      entry = withoutTrailingSeparator(entry.substr(0, entry.find('=')));
+      entry = WithoutTrailingSeparator(entry.substr(0, entry.find('=')));
       if (!entry.empty() && entry.front() == '/' && isFolder(entry)) found.push_back(entry);
       start = end + 1;
     }
@@ -107,7 +85,7 @@ int DriveIndexOf(const std::vector<std::string>& drives, const std::string& path
 }
 
 std::string JoinDrivePath(const std::string& drive, const std::string& path) {
-  const std::string d = drive == kRoot ? std::string() : withoutTrailingSeparator(drive);
+  const std::string d = drive == kRoot ? std::string() : WithoutTrailingSeparator(drive);
   if (path.empty()) return d.empty() ? std::string(kRoot) : d;
   return d + (path.front() == '/' ? "" : "/") + path;
 }
@@ -171,24 +149,24 @@ void AppIniCreatePresenter::OKBtnClick() {
       sys.HostName.clear();
       break;
     case ConnectMode::ClientServer:
-      if (isBlank(sys.HostName)) {
+      if (IsBlank(sys.HostName, kLineBlanks)) {
         fail(msg::kNoHostClient);
         return;
       }
       break;
     case ConnectMode::ServerBased:
       sys.GoGlobal = true;
-      if (isBlank(sys.HostName)) {
+      if (IsBlank(sys.HostName, kLineBlanks)) {
         fail(msg::kNoHostSbc);
         return;
       }
       break;
   }
-  if (isBlank(sys.DbUser)) {
+  if (IsBlank(sys.DbUser, kLineBlanks)) {
     fail(msg::kNoDbUser);
     return;
   }
-  if (isBlank(sys.DbPassword)) {
+  if (IsBlank(sys.DbPassword, kLineBlanks)) {
     fail(msg::kNoDbPassword);
     return;
   }

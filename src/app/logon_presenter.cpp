@@ -11,6 +11,7 @@
 #include "data/fb_error_text.h"
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
+#include "platform/ascii_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -29,22 +30,14 @@ constexpr const char* kSqlOperator = "SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERAT
 constexpr const char* kSqlOperatorFlags =
     "SELECT MYNUMBER_ADM,SHONIN FROM OPERATOR\nWHERE (GROUPID=:GROUPID) AND (OPCODE=:OPCODE)";
 
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A whole decimal number; nullopt for anything else.
 std::optional<std::int64_t> parseNumber(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string_view t = TrimAscii(text, " ");
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
 }
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 // The server's temporary folder: the data location that holds the system database folder
 // (the part of SysDir before the server data path), followed by the server temporary path.
@@ -136,11 +129,11 @@ void LogonPresenter::OKBtnClick() {
   // d.
   if (mode != ConnectMode::StandAlone) {
     const char* fix = mode == ConnectMode::ClientServer ? msg::kFixWithServerButton : msg::kFixWithServerSettings;
-    if (isBlank(sys.HostName)) {
+    if (IsBlank(sys.HostName, kLineBlanks)) {
       ui.error(std::string(msg::kNoServerHost) + fix);
       return;
     }
-    if (isBlank(sys.SysDir)) {
+    if (IsBlank(sys.SysDir, kLineBlanks)) {
       ui.error(std::string(msg::kNoServerPath) + fix);
       return;
     }

@@ -13,6 +13,7 @@
 #include "data/system_def.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -24,11 +25,6 @@ namespace {
 struct StartUpFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-std::string nativeSeparators(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 std::string joinFolder(const std::string& folder, const std::string& name) {
   if (name.empty()) return folder;
@@ -93,7 +89,7 @@ void WizardStartUp::InitEnvironment() {
     StartupError = Format(msg::kNoDataFolder, {sys.AppName});
     throw StartUpFailure("no common data folder");
   }
-  sys.CommonDir = nativeSeparators(joinFolder(sys.CommonDir, state.lib.HomeDir));
+  sys.CommonDir = NativeSeparators(joinFolder(sys.CommonDir, state.lib.HomeDir));
 
   // 4.
   sys.IniDir = sys.CommonDir + "/ini";
@@ -101,7 +97,7 @@ void WizardStartUp::InitEnvironment() {
   sys.TempDir = sys.CommonDir + "/temp";
   sys.WinTempDir = folders.temp();
   sys.WinSystemDir = folders.systemDir();
-  sys.DocumentDir = nativeSeparators(joinFolder(documentsFolder(folders), state.lib.HomeDir));
+  sys.DocumentDir = NativeSeparators(joinFolder(documentsFolder(folders), state.lib.HomeDir));
   sys.DIrediDir = joinFolder(sys.WinTempDir, state.lib.DIrediDataDir);
   sys.SysDir = sys.CommonDir + "/data";
   sys.DataDir.clear();

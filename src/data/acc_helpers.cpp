@@ -6,19 +6,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
 #include "platform/registry_store.h"
 #include "platform/ui_port.h"
 
 namespace zr {
 
 namespace {
-
-std::string withoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 std::string eraDateText(DateTime date, const std::vector<TGengoRec>& eras) {
   const TWarekiRec w = ToWareki(date, eras);
@@ -59,11 +56,6 @@ int versionPart(std::string_view part) {
 std::int64_t versionValue(const std::string& text) {
   const TVersionRec v = parseVersion(text);
   return std::int64_t{v.Parts[0]} * 65536 + std::int64_t{v.Parts[1]} * 256 + v.Parts[2];
-}
-
-std::string asciiLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool uacEnabled(const RegistryStore& registry) {
@@ -198,31 +190,31 @@ bool IsVersionAbove(const std::string& a, const std::string& b) { return version
 
 std::string commonDataFolder(const KnownFolders& folders, bool perUser) {
   const std::string folder = perUser ? folders.userAppData() : folders.commonAppData();
-  return withoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
+  return WithoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
 }
 
 std::string documentsFolder(const KnownFolders& folders) {
   const std::string folder = folders.documents();
-  return withoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
+  return WithoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
 }
 
 std::string specialFolder(const KnownFolders& folders, const std::string& name) {
-  const std::string key = asciiLower(name);
+  const std::string key = AsciiLower(name);
   if (key == "mydocument") return documentsFolder(folders);
   if (key != "desktop") return {};
   const std::string folder = folders.desktop();
-  return withoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
+  return WithoutTrailingSeparator(folder.empty() ? folders.programDir() : folder);
 }
 
 std::string tempFolder(const Environment& env, const std::string& defaultDir) {
   if (const auto value = env.variable("TEMP"); value && !value->empty()) {
     std::error_code ec;
-    if (std::filesystem::is_directory(*value, ec)) return withoutTrailingSeparator(*value);
+    if (std::filesystem::is_directory(*value, ec)) return WithoutTrailingSeparator(*value);
   }
-  return withoutTrailingSeparator(defaultDir);
+  return WithoutTrailingSeparator(defaultDir);
 }
 
-std::string systemFolder(const KnownFolders& folders) { return withoutTrailingSeparator(folders.systemDir()); }
+std::string systemFolder(const KnownFolders& folders) { return WithoutTrailingSeparator(folders.systemDir()); }
 
 bool forceFolders(const std::string& folder) {
   if (folder.empty()) return false;

@@ -1,10 +1,11 @@
 #include "data/app_settings.h"
 
-#include <algorithm>
 #include <filesystem>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 
 namespace zr {
 
@@ -28,14 +29,6 @@ constexpr const char* kObsoleteMainForm = "MAINFORM";
 constexpr const char* kDataSubfolder = "/data";
 
 const char* yesNo(bool value) { return value ? kYes : kNo; }
-
-// The Windows form turned every "/" into "\"; here every "\" becomes the native "/".
-std::string nativeSeparators(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void writeServerSection(IniFile& ini, const char* section, const std::string& sysDir, const DbAccount& account) {
   ini.writeString(section, kKeyHostName, "");
@@ -63,18 +56,6 @@ const char* SettingsSection(ConnectMode mode) {
   return kSettingsLocal;
 }
 
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 AppSettings::AppSettings(std::string path, DbAccount defaults)
     : m_path(std::move(path)), m_defaults(std::move(defaults)) {}
 
@@ -83,7 +64,7 @@ bool AppSettings::exists() const { return IniFile(m_path).status() != IniFile::L
 bool AppSettings::localSectionBlank() const {
   std::string text;
   for (const std::string& line : IniFile(m_path).readSectionValues(kSettingsLocal)) text += line + "\r\n";
-  return isBlank(text);
+  return IsBlank(text);
 }
 
 void AppSettings::ReadStartupLocal(TSystemDef& sys) const {
@@ -91,7 +72,7 @@ void AppSettings::ReadStartupLocal(TSystemDef& sys) const {
   sys.HostName = ini.readString(kSettingsLocal, kKeyHostName, "");
   sys.GoGlobal = AsciiUpper(ini.readString(kSettingsLocal, kKeyGoGlobal, "")) == kYes;
   sys.UseGroup = AsciiUpper(ini.readString(kSettingsLocal, kKeyGroup, "")) == kYes;
-  sys.SysDir = nativeSeparators(ini.readString(kSettingsLocal, kKeySysDir, ""));
+  sys.SysDir = NativeSeparators(ini.readString(kSettingsLocal, kKeySysDir, ""));
   sys.DbUser = AsciiUpper(ini.readString(kSettingsLocal, kKeyUser, ""));
   sys.DbPassword = AsciiLower(ini.readString(kSettingsLocal, kKeyPassword, ""));
 }
@@ -132,7 +113,7 @@ bool AppSettings::WriteInitialFile(const std::string& commonDir) const {
   ini.writeString(kSettingsApplication, kKeyWidth, "1024");
   ini.writeString(kSettingsApplication, kKeyHeight, "738");
   ini.writeString(kSettingsApplication, kKeyConnect, "0");
-  writeServerSection(ini, kSettingsLocal, nativeSeparators(commonDir) + kDataSubfolder, m_defaults);
+  writeServerSection(ini, kSettingsLocal, NativeSeparators(commonDir) + kDataSubfolder, m_defaults);
   writeServerSection(ini, kSettingsServer, "", m_defaults);
   if (!ini.save()) return false;
   // The file holds the database password: a new file is readable by its owner and group only

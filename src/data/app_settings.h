@@ -36,10 +36,6 @@ DbAccount DefaultDbAccount(const Environment& env);
 /// LOCAL for stand-alone, SERVER for client/server, SBC for server-based.
 const char* SettingsSection(ConnectMode mode);
 
-/// ASCII case changes of the settings (user names, passwords, host names).
-std::string AsciiUpper(std::string text);
-std::string AsciiLower(std::string text);
-
 class AppSettings final {
  public:
   AppSettings(std::string path, DbAccount defaults);

@@ -16,7 +16,9 @@
 #include "data/fb_transaction.h"
 #include "data/my_number_store.h"
 #include "data/system_def.h"
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
+#include "platform/file_bytes.h"
 #include "platform/ini_file.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -61,16 +63,9 @@ constexpr const char* kClearDbExt = ".mn_";
 constexpr const char* kClearBackupExt = ".mb_";
 
 constexpr std::size_t kTrailerBlock = 512;
-constexpr std::size_t kWriteBlock = 1024;
 
 std::string withExtension(const std::string& path, const std::string& ext) {
   return fs::path(path).replace_extension(ext).string();
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 std::int32_t numberOr0(const std::string& text) {
@@ -95,23 +90,6 @@ void dropTransferRow(fb::Transaction& tra, const std::string& key) {
   } catch (const std::exception&) {
     // The next transfer of this operator deletes the row first in any case.
   }
-}
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return bytes.str();
-}
-
-void writeWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (std::size_t at = 0; out && at < bytes.size(); at += kWriteBlock)
-    out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(kWriteBlock, bytes.size() - at)));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 // Copies the first `length` bytes of `from` into a new file `to`.
@@ -295,7 +273,7 @@ void TBackupRestoreThread::saveThroughFileManager() {
     }
     if (!content.empty()) {
       Succeeded = true;
-      writeWholeFile(BackupFile, content);
+      if (!WriteFileBytes(BackupFile, content)) throw std::runtime_error("cannot write " + BackupFile);
     }
     deleteTransferRow(tra, key);
     scope.commit();
@@ -400,14 +378,15 @@ void TBackupRestoreThread::restoreThroughFileManager() {
   const std::string key = transferKey();
   step();
   try {
-    const std::string bytes = readWholeFile(BackupFile);
+    const std::optional<std::string> bytes = ReadFileBytes(BackupFile);
+    if (!bytes) throw std::runtime_error("cannot read " + BackupFile);
     fb::Transaction& tra = m_dm.IBTransFileMan;
     fb::TransactionScope scope(tra);
     deleteTransferRow(tra, key);
     {
       fb::Statement st(tra, kSqlTransferInsert);
       st.setString("CONTENT_ID", key);
-      st.setBlob("CONTENT", bytes);
+      st.setBlob("CONTENT", *bytes);
       st.execute();
     }
     tra.commitRetaining();
@@ -417,7 +396,7 @@ void TBackupRestoreThread::restoreThroughFileManager() {
       st.setString("CONTENT_ID", key);
       st.open();
       // The server answers with the number of bytes it wrote into the work file.
-      const bool written = st.next() && static_cast<std::size_t>(st.getInt("CONTENT")) == bytes.size();
+      const bool written = st.next() && static_cast<std::size_t>(st.getInt("CONTENT")) == bytes->size();
       st.close();
       if (!written) throw std::runtime_error("the server did not write " + work);
     }
@@ -516,7 +495,7 @@ bool TBackupRestoreThread::ReadSummaryTrailer(const std::string& backupFile, boo
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string name = upperAscii(line.substr(0, eq));
+    const std::string name = AsciiUpper(line.substr(0, eq));
     const std::string value = cp932ToUtf8Lossy(line.substr(eq + 1));
     if (name == "SHOUGOU") Summary.Shougou = value;
     else if (name == "KISHU") Summary.Kishu = value;

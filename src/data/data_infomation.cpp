@@ -15,7 +15,9 @@
 #include "data/fb_transaction.h"
 #include "data/registry_tables.h"
 #include "data/report_failure.h"
+#include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -56,17 +58,6 @@ constexpr auto kKeyWritePause = std::chrono::milliseconds(10);
 std::int32_t int32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 std::uint8_t byte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
 
-std::string joinPath(const std::string& folder, const std::string& file) {
-  if (folder.empty()) return file;
-  return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 std::string dateText(DateTime d) { return formatDateTime("yyyy/mm/dd", d); }
 
 std::string versionText(const TDataInfomationRec& rec) {
@@ -106,7 +97,7 @@ TDataInfomation::TDataInfomation(TDM& dm, TACCINF& accInf, const Environment& en
     : m_dm(dm), m_accInf(accInf), m_env(env), m_network(env) {}
 
 std::string TDataInfomation::iniFilePath(const std::string& folder) const {
-  return joinPath(folder, fs::path(m_dm.state().lib.DataFile).replace_extension(".ini").string());
+  return JoinPath(folder, fs::path(m_dm.state().lib.DataFile).replace_extension(".ini").string());
 }
 
 bool TDataInfomation::GetDataInfoRec(TDataInfomationRec& out) {
@@ -177,7 +168,7 @@ bool TDataInfomation::ReadIniFile(const std::string& folder, const std::string& 
   if (!TrimBlanks(folder).empty()) {
     if (m_mode == ConnectMode::StandAlone) {
       std::error_code ec;
-      const bool dbPresent = fs::exists(joinPath(folder, m_dm.state().lib.DataFile), ec);
+      const bool dbPresent = fs::exists(JoinPath(folder, m_dm.state().lib.DataFile), ec);
       bool iniPresent = fs::exists(iniFilePath(folder), ec);
       // A data set seen for the first time gets its information file. On a network drive the
       // file belongs to whoever keeps the data set there, so nothing is written.
@@ -203,7 +194,7 @@ bool TDataInfomation::ReadIniFile(const std::string& folder, const std::string& 
 
 void TDataInfomation::readServer(const std::string& folder, const std::string& host, TDataInfomationRec& rec,
                                  bool& ok) {
-  const std::string upperFolder = upperAscii(folder);
+  const std::string upperFolder = AsciiUpper(folder);
   const std::string table = upperFolder.find("/DATA/") != std::string::npos ? "DATALIST" : "DATALIST_EX";
   const bool defHere = !m_dm.IBDatabaseDEF.isConnected();
   if (defHere && !m_dm.fnAccDefConnected(host, true)) {
@@ -311,7 +302,7 @@ bool TDataInfomation::writeFile(const std::string& folder, const std::string& se
                                 const TDataInfomationRec& rec) const {
   IniFile ini(iniFilePath(folder));
   const bool all = section.empty();
-  if (all || upperAscii(section) == kSectionDataSts) {
+  if (all || AsciiUpper(section) == kSectionDataSts) {
     const char* s = kSectionDataSts;
     ini.eraseSection(s);
     ini.writeInteger(s, "STATUS", rec.STATUS);
@@ -327,7 +318,7 @@ bool TDataInfomation::writeFile(const std::string& folder, const std::string& se
     ini.writeInteger(s, "UPDATE_LOCK", rec.UPDATE_LOCK);
     ini.writeInteger(s, "READ_ONLY", rec.READ_ONLY);
   }
-  if (all || upperAscii(section) == kSectionDataInfo) {
+  if (all || AsciiUpper(section) == kSectionDataInfo) {
     const char* s = kSectionDataInfo;
     ini.eraseSection(s);
     ini.writeString(s, "DATALISTNAME", rec.DATALISTNAME);
@@ -424,7 +415,7 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
 }
 
 bool TDataInfomation::userDbExists(const std::string& folder) {
-  return m_dm.LocFileExists(joinPath(folder, m_dm.state().lib.DataFile), static_cast<int>(m_mode));
+  return m_dm.LocFileExists(JoinPath(folder, m_dm.state().lib.DataFile), static_cast<int>(m_mode));
 }
 
 void TDataInfomation::showRefusal(const char* message, const char* detail) {

@@ -8,6 +8,7 @@
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
 #include "data/system_def.h"
+#include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "platform/sjis_text.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 constexpr const char* kSqlRecOfFolder =
     "SELECT REC FROM DATALIST\nWHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)";
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -54,7 +49,7 @@ DataListRecNo GetDataListRecNo(TDM& dm, const std::string& folder) {
   if (dm.state().connectMode == ConnectMode::StandAlone) {
     const std::vector<std::string> parts = splitPath(StripBlanks(folder));
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      const std::string name = upperAscii(parts[i]);
+      const std::string name = AsciiUpper(parts[i]);
       if (name == "DATA" || name == "CB_DATA") {
         result.Rec = partNumber(parts, i + 1);
         result.RowNo = partNumber(parts, i + 2);
@@ -68,7 +63,7 @@ DataListRecNo GetDataListRecNo(TDM& dm, const std::string& folder) {
     {
       fb::Statement st(dm.IBTransactionDEF, kSqlRecOfFolder);
       st.setInt("GROUPID", dm.state().sys.GroupId);
-      st.setString("PASNAME", upperAscii(folder));
+      st.setString("PASNAME", AsciiUpper(folder));
       st.open();
       while (st.next()) result.Rec = static_cast<std::int32_t>(st.getInt("REC"));
     }

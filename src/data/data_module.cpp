@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <spawn.h>
@@ -15,8 +14,11 @@
 #include "data/fb_service.h"
 #include "data/fb_statement.h"
 #include "data/system_def.h"
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
+#include "platform/file_bytes.h"
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -55,19 +57,6 @@ constexpr const char* kSqlLongToShort = "SELECT SHORTNAME FROM LONGTOSHORTFILENA
 constexpr const char* kSqlFileOperation = "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)";
 constexpr const char* kSqlDirectoryTest = "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)";
 constexpr const char* kSqlClearOpinf = "DELETE FROM OPINF";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
-std::string joinPath(const std::string& folder, const std::string& file) {
-  if (folder.empty()) return file;
-  return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
 
 std::string canonical(const std::string& path) {
   std::error_code ec;
@@ -131,8 +120,8 @@ std::string TDM::DatabaseName(const std::string& host, const std::string& folder
                               bool forDrop) const {
   const std::string& h = host.empty() ? m_state.sys.HostName : host;
   const bool remote = m_state.connectMode != ConnectMode::StandAlone && (forDrop || h != kLoopback);
-  if (remote && !h.empty()) return h + ":" + joinPath(folder, file);
-  return joinPath(folder, file);
+  if (remote && !h.empty()) return h + ":" + JoinPath(folder, file);
+  return JoinPath(folder, file);
 }
 
 fb::ConnectParams TDM::ConnectParameters() const {
@@ -210,7 +199,7 @@ int TDM::RunDataCheckHook(const std::string& host, const std::string& folder, bo
 
 bool TDM::FileManConnected(const std::string& host) {
   const std::string& sysDir = m_state.sys.SysDir;
-  if (!LocFileExists(joinPath(sysDir, kFileManDbFile), static_cast<int>(m_state.connectMode))) return false;
+  if (!LocFileExists(JoinPath(sysDir, kFileManDbFile), static_cast<int>(m_state.connectMode))) return false;
   if (IBFileMan.isConnected()) return true;
   try {
     IBFileMan = fb::Attachment::connect(DatabaseName(host, sysDir, kFileManDbFile), ConnectParameters());
@@ -230,10 +219,10 @@ void TDM::FileManDisconnect() {
 }
 
 bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, const std::string& folder) {
-  if (isBlank(folder)) return false;
+  if (IsBlank(folder)) return false;
   const int mode = static_cast<int>(m_state.connectMode);
   const std::string file = kind == 0 ? m_state.lib.DataDefFile : m_state.lib.DataFile;
-  const std::string target = NormalizeDbPath(joinPath(folder, file), mode);
+  const std::string target = NormalizeDbPath(JoinPath(folder, file), mode);
   const std::string& h = host.empty() ? m_state.sys.HostName : host;
   const bool tcp = m_state.connectMode != ConnectMode::StandAlone && h != kLoopback;
   fb::Attachment& own = kind == 0 ? IBDatabaseDEF : IBDatabaseDAT;
@@ -273,7 +262,7 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
 }
 
 bool TDM::AccDatDropDatabase(const std::string& host, const std::string& dataFolder) {
-  if (isBlank(dataFolder)) return false;
+  if (IsBlank(dataFolder)) return false;
   try {
     fb::Attachment att =
         fb::Attachment::connect(DatabaseName(host, dataFolder, m_state.lib.DataFile, true), ConnectParameters());
@@ -293,7 +282,7 @@ bool TDM::AccDatValidate(ServiceProtocol protocol, const std::string& host, cons
                                               m_state.sys.DbUser, m_state.sys.DbPassword);
     bool healthy = true;
     for (const std::string& line : service.validate(databaseFile)) {
-      if (!isBlank(line)) {
+      if (!IsBlank(line)) {
         healthy = false;
         break;
       }
@@ -336,7 +325,7 @@ std::string TDM::NormalizeDbPath(const std::string& path, int mode) {
 }
 
 std::string TDM::ServerLongToShortFileName(const std::string& longPath) {
-  if (isBlank(longPath)) return {};
+  if (IsBlank(longPath)) return {};
   const bool connectedHere = !IBDatabaseDEF.isConnected();
   if (connectedHere && !fnAccDefConnected(std::string(), true)) return {};
   std::string result;
@@ -357,10 +346,10 @@ std::string TDM::ServerLongToShortFileName(const std::string& longPath) {
 }
 
 bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1, const std::string& path2) {
-  const std::string m = upper(mode);
+  const std::string m = AsciiUpper(mode);
   const bool fileOp = m == "FEXIST" || m == "FCOPY" || m == "FDEL";
   const bool dirOp = m == "DEXIST" || m == "MKDIR" || m == "RMDIR";
-  if ((!fileOp && !dirOp) || isBlank(path1) || (m == "FCOPY" && isBlank(path2))) return false;
+  if ((!fileOp && !dirOp) || IsBlank(path1) || (m == "FCOPY" && IsBlank(path2))) return false;
   const bool connectedHere = !IBDatabaseDEF.isConnected();
   if (connectedHere && !fnAccDefConnected(std::string(), true)) return false;
   bool ok = false;
@@ -384,7 +373,7 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
 // ---- File operations at the data location ----
 
 bool TDM::isProtectedPath(const std::string& path) const {
-  if (isBlank(path)) return true;
+  if (IsBlank(path)) return true;
   const std::string c = canonical(path);
   if (c == "/") return true;
   const std::string systemDir = KnownFolders(m_env).systemDir();
@@ -458,7 +447,7 @@ bool TDM::LocMkDir(const std::string& path, int mode) {
   if (mode == 0) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return true;
-    if (isBlank(path) || canonical(path) == "/") return false;
+    if (IsBlank(path) || canonical(path) == "/") return false;
     fs::create_directories(path, ec);
     return !ec && fs::is_directory(path, ec);
   }
@@ -583,10 +572,7 @@ bool TDM::runGbak(const std::vector<std::string>& args, const std::string& logFi
     m_ui.processPendingMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::ifstream in(logFile, std::ios::binary);
-  std::stringstream log;
-  log << in.rdbuf();
-  const std::string text = log.str();
+  const std::string text = ReadFileBytes(logFile).value_or("");
   if (text.find("ERROR") != std::string::npos)
     throw std::runtime_error(std::string(backup ? kMsgBackupLogError : kMsgRestoreLogError) + text);
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
@@ -599,7 +585,7 @@ bool TDM::ToolBackupFDB(const std::string& host, bool direct, const std::string&
   if (host == kLoopback) return BackupFDB(ServiceProtocol::Local, std::string(), direct, backupFile, databaseFile);
   try {
     const std::string temp = KnownFolders(m_env).temp();
-    const std::string logFile = joinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
+    const std::string logFile = JoinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
     const std::string db = host.empty() ? databaseFile : host + ":" + databaseFile;
     return runGbak({"-b", "-g", "-user", m_state.sys.DbUser, "-y", logFile, db, backupFile}, logFile, true);
   } catch (const std::exception& e) {
@@ -612,7 +598,7 @@ bool TDM::ToolRestoreFDB(const std::string& host, bool replace, const std::strin
   if (host == kLoopback) return RestoreFDB(ServiceProtocol::Local, std::string(), replace, backupFile, databaseFile);
   try {
     const std::string temp = KnownFolders(m_env).temp();
-    const std::string logFile = joinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
+    const std::string logFile = JoinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
     const std::string db = host.empty() ? databaseFile : host + ":" + databaseFile;
     // Firebird 3's gbak spells "replace" -rep and "create" -c.
     if (!runGbak({replace ? "-rep" : "-c", "-bu", "4096", "-p", "16384", "-user", m_state.sys.DbUser, "-y", logFile,

@@ -13,6 +13,7 @@
 #include "data/fb_error.h"
 #include "data/fb_transaction.h"
 #include "data/sql_scan.h"
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
 
 namespace zr::fb {
@@ -38,27 +39,18 @@ bool isNameChar(char c) {
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
-}
-
 struct NoCaseHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const {
     std::size_t h = 14695981039346656037ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
     return h;
   }
 };
 
 struct NoCaseEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return equalsNoCase(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoringAsciiCase(a, b); }
 };
 
 Int128 pow10(int exponent) {
@@ -229,9 +221,7 @@ NamedSql convertNamedParams(std::string_view sql) {
     if (sql[i] == ':' && i + 1 < sql.size() && isNameStart(sql[i + 1])) {
       std::size_t end = i + 1;
       while (end < sql.size() && isNameChar(sql[end])) ++end;
-      std::string name(sql.substr(i + 1, end - i - 1));
-      for (char& c : name) c = upperAscii(c);
-      out.names.push_back(std::move(name));
+      out.names.push_back(AsciiUpper(sql.substr(i + 1, end - i - 1)));
       out.sql += '?';
       i = end;
       continue;
@@ -278,7 +268,7 @@ struct Statement::Impl {
 
   std::size_t nameIndex(std::string_view name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (equalsNoCase(names[i], name)) return i;
+      if (EqualsIgnoringAsciiCase(names[i], name)) return i;
     throw std::invalid_argument("unknown SQL parameter: " + std::string(name));
   }
 
@@ -671,7 +661,7 @@ Statement::~Statement() = default;
 
 bool Statement::hasParam(std::string_view name) const {
   for (const std::string& n : m_impl->names)
-    if (equalsNoCase(n, name)) return true;
+    if (EqualsIgnoringAsciiCase(n, name)) return true;
   return false;
 }
 

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "data/acc_helpers.h"
 #include "data/data_module.h"
@@ -12,8 +10,10 @@
 #include "data/failure_log.h"
 #include "data/fb_statement.h"
 #include "data/system_def.h"
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
 #include "platform/environment.h"
+#include "platform/file_bytes.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
 
@@ -57,12 +57,6 @@ constexpr const char* kMsgSysRegPut = "システム共通変数の保存に失�
 constexpr const char* kMsgSysIniGet = "システム情報の取得に失敗しました。\rアプリケーションを終了します。";
 constexpr const char* kMsgSysIniPut = "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。";
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 std::string currencyText(Currency c) {
   std::string t = c.toText();  // four decimals
   while (!t.empty() && t.back() == '0') t.pop_back();
@@ -77,14 +71,6 @@ std::string realText(double d) {
 }
 
 bool isPicture(const std::string& typeName) { return typeName == kRegPicture || typeName == "BMP" || typeName == "JPG"; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 
@@ -112,7 +98,7 @@ RegValue DecodeRegValue(RegTable table, const std::string& typeName, const std::
   const bool accReg = table == RegTable::AccReg;
   const std::string stored = storedText.empty() ? std::string(" ") : storedText;
   if (typeName == kRegText) return stored;
-  if (typeName == kRegBool) return accReg ? upper(stored) == "TRUE" : stored == "TRUE";
+  if (typeName == kRegBool) return accReg ? AsciiUpper(stored) == "TRUE" : stored == "TRUE";
   if (typeName == kRegDate) return parseDate(stored).datePart();
   if (typeName == kRegInteger) {
     long long v = 0;
@@ -212,9 +198,7 @@ std::optional<std::string> AccRegBlobGet(TDM& dm, const std::string& group, cons
     const std::string folder = winTemp.empty() ? std::string("/tmp") : winTemp;
     const std::string path = folder + "/accreg-" + formatDateTime("yyyymmddhhnnss", clock.now()) +
                              (type == "JPG" ? ".jpg" : ".bmp");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!WriteFileBytes(path, bytes)) throw std::runtime_error("cannot write " + path);
     return path;
   }
   if (type == kRegMemo) return cp932ToUtf8Lossy(bytes);
@@ -225,7 +209,8 @@ bool AccRegBlobPut(TDM& dm, const std::string& group, const std::string& key, co
                    const std::string& value) {
   if (!isPicture(typeName) && typeName != kRegMemo) return false;
   // A memo is kept as Shift-JIS text, the form every program of the product reads.
-  const std::string bytes = isPicture(typeName) ? readFile(value) : utf8ToCp932Lossy(value);
+  const std::optional<std::string> bytes = isPicture(typeName) ? ReadFileBytes(value) : utf8ToCp932Lossy(value);
+  if (!bytes) throw std::runtime_error("cannot read " + value);
   fb::TransactionScope scope(dm.IBTransactionDAT);
   std::int64_t count = 0;
   {
@@ -239,7 +224,7 @@ bool AccRegBlobPut(TDM& dm, const std::string& group, const std::string& key, co
   w.setString("FGROUP", group);
   w.setString("FKEY", key);
   w.setString("FTYPE", typeName);
-  w.setBlob("FVALUE", bytes);
+  w.setBlob("FVALUE", *bytes);
   w.execute();
   scope.commit();
   return true;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "platform/ascii_text.h"
+
 namespace zr::fb {
 
 namespace {
@@ -44,12 +46,6 @@ char closingDelimiter(char open) {
   }
 }
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The words of a statement up to `count`, upper-case; stops at anything that is not a word.
 std::vector<std::string> leadingWords(std::string_view stmt, std::size_t count, std::size_t* end = nullptr) {
   std::vector<std::string> words;
@@ -59,7 +55,7 @@ std::vector<std::string> leadingWords(std::string_view stmt, std::size_t count, 
     const std::size_t start = i;
     while (i < stmt.size() && isIdentChar(stmt[i])) ++i;
     if (i == start) break;
-    words.push_back(upperAscii(stmt.substr(start, i - start)));
+    words.push_back(AsciiUpper(stmt.substr(start, i - start)));
   }
   if (end != nullptr) *end = i;
   return words;

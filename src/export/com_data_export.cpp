@@ -7,6 +7,7 @@
 
 #include "export/data_export_error.h"
 #include "export/xml_save_doc.h"
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
@@ -46,23 +47,6 @@ const char* settingsSection(std::string_view targetCode) {
     if (targetCode == row.targetCode) return row.section;
   }
   return nullptr;
-}
-
-// Registry names are ASCII; the product's code and subkey names are compared in lower case.
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string asciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 std::string formatInt(const char* pattern, int value) {
@@ -117,7 +101,7 @@ TComDataExport::TComDataExport(const Environment& env, ExportJobSetup setup)
       m_productCode(std::move(setup.ProductCode)),
       m_registryPath(setup.RegistryPath.empty() ? RegistryStore::defaultPath(env) : std::move(setup.RegistryPath)) {
   const std::filesystem::path program(setup.ProgramPath);
-  FExeName = asciiUpper(program.filename().string());
+  FExeName = AsciiUpper(program.filename().string());
   FExeDir = program.parent_path().string();
   FExeDrive = (!FExeDir.empty() && FExeDir.front() == '/') ? "/" : "";
 
@@ -213,12 +197,13 @@ bool TComDataExport::WriteSettings() {
 std::string TComDataExport::ReadProductRegValue(int majorVersion, const std::string& valueName) const {
   const RegistryStore registry(m_registryPath);
   if (!registry.keyExists(m_productKeyPath)) return {};
-  const std::string pattern = asciiLower(m_productCode) + formatInt("%.2d", majorVersion);
+  // Registry names are ASCII; the product's code and the subkey names are compared in lower case.
+  const std::string pattern = AsciiLower(m_productCode) + formatInt("%.2d", majorVersion);
   const std::vector<std::string> names = registry.subKeys(m_productKeyPath);
   std::string keyPath = m_productKeyPath;
   while (!keyPath.empty() && keyPath.back() == kRegistrySeparator) keyPath.pop_back();
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (asciiLower(*it).find(pattern) == std::string::npos) continue;
+    if (AsciiLower(*it).find(pattern) == std::string::npos) continue;
     const std::string subKey = keyPath.empty() ? *it : keyPath + kRegistrySeparator + *it;
     return registry.readString(subKey, valueName).value_or(std::string());
   }

@@ -1,7 +1,9 @@
 #include "export/genka_values.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "data/acc_info.h"
 #include "platform/sjis_text.h"
@@ -62,11 +64,56 @@ std::string amountTextZero(Currency value) {
   return text;
 }
 
+namespace {
+
+// floor(|rate| * 10^4) of the exact binary value, for rates below 10^9: the mantissa times
+// 10^4 (at most 67 bits, kept in two words) shifted down by the binary exponent.
+bool exactTenThousandths(double rate, std::uint64_t& out) {
+  const double v = std::fabs(rate);
+  if (!(v < 1e9)) return false;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int exponent = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // v = mantissa / 2^shift
+  if (exponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = 1075 - exponent;
+  }
+  if (shift <= 0) return false;
+  if (shift >= 67) {
+    out = 0;
+    return true;
+  }
+  const std::uint64_t low32 = (mantissa & 0xFFFFFFFFu) * 10000;
+  const std::uint64_t high32 = (mantissa >> 32) * 10000;
+  const std::uint64_t low = low32 + (high32 << 32);
+  const std::uint64_t high = (high32 >> 32) + (low < low32 ? 1 : 0);
+  out = shift >= 64 ? high >> (shift - 64) : (low >> shift) | (high << (64 - shift));
+  return true;
+}
+
+}  // namespace
+
 std::string rateText3(double rate) {
   if (!std::isfinite(rate)) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%1.3f", rate);
     return buf;
+  }
+  // Three decimals rounded half away from zero from the exact value, as the system's number
+  // format rounds: the digit after the third decides. Rates are small; the exact decimal
+  // expansion below gives the same text for any double and serves the large ones.
+  if (std::uint64_t q = 0; exactTenThousandths(rate, q)) {
+    const std::uint64_t thousandths = q / 10 + (q % 10 >= 5 ? 1 : 0);
+    std::string text = (rate < 0 && thousandths != 0) ? "-" : "";
+    text += std::to_string(thousandths / 1000);
+    const auto fraction = static_cast<unsigned>(thousandths % 1000);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 100);
+    text += static_cast<char>('0' + fraction / 10 % 10);
+    text += static_cast<char>('0' + fraction % 10);
+    return text;
   }
   // The exact decimal expansion of the double (every double at or above 2^-26 has at most 80
   // decimals; smaller ones show as 0.000 whatever their digits), then three decimals rounded

@@ -1,9 +1,12 @@
 #include "export/xml_save_doc.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -16,6 +19,8 @@ namespace zr {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
+// Room for one flush's worth and the element that crosses it; a larger element grows it.
+constexpr std::size_t kBufferSize = 2 * kFlushSize;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -65,6 +70,71 @@ bool isXmlName(std::string_view name) {
     if (!isNameChar(static_cast<unsigned char>(c))) return false;
   }
   return true;
+}
+
+// What a byte of a value asks for, as bits: the classes of all bytes of a value, or-ed
+// together, tell whether it can be written as it stands.
+constexpr unsigned char kEscapeAlways = 1;       // & < > " ' and carriage return
+constexpr unsigned char kEscapeInAttribute = 2;  // tab and line feed
+constexpr unsigned char kControl = 4;            // the other control characters: not writable
+constexpr unsigned char kNonAscii = 8;           // converted to CP932
+
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (std::size_t c = 0; c < 0x20; ++c) classes[c] = kControl;
+  for (std::size_t c = 0x80; c < 0x100; ++c) classes[c] = kNonAscii;
+  for (const char c : {'&', '<', '>', '"', '\'', '\r'}) classes[static_cast<unsigned char>(c)] = kEscapeAlways;
+  classes['\t'] = kEscapeInAttribute;
+  classes['\n'] = kEscapeInAttribute;
+  return classes;
+}();
+
+// The classes of all bytes of `s` or-ed together. A control character ends the look: such a
+// value takes the exact path anyway (and the early exit keeps the loop scalar, which is
+// faster for values this short).
+unsigned byteClasses(std::string_view s) {
+  unsigned classes = 0;
+  for (const char c : s) {
+    classes |= kByteClass[static_cast<unsigned char>(c)];
+    if ((classes & kControl) != 0) break;
+  }
+  return classes;
+}
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// memcpy and memcmp for the short names and values that make up most of the file.
+char* put(char* out, std::string_view bytes) {
+  const char* in = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n >= 16 && n <= 32) {
+    char head[16];
+    char tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
+  } else if (n >= 8 && n < 16) {
+    const std::uint64_t head = load8(in);
+    const std::uint64_t tail = load8(in + n - 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+  } else {
+    std::memcpy(out, in, n);
+  }
+  return out + n;
+}
+
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 16 && n <= 32) return std::memcmp(a, b, 16) == 0 && std::memcmp(a + n - 16, b + n - 16, 16) == 0;
+  if (n >= 8 && n < 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  return std::memcmp(a, b, n) == 0;
 }
 
 // Appends `s` to `out` replaced by EscapeText and escaped once more for the file; plain runs
@@ -155,7 +225,8 @@ TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::
     throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
   }
 
-  m_buffer.reserve(kFlushSize + 4096);
+  m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  m_capacity = kBufferSize;
   append("<?xml version=\"");
   append(version);
   append("\" encoding=\"");
@@ -185,15 +256,27 @@ void TXmlSaveDoc::requireWritable() const {
   if (m_finished) throw std::logic_error("XML writer for \"" + m_target + "\": the document is already closed");
 }
 
+char* TXmlSaveDoc::reserveOut(std::size_t n) {
+  if (m_capacity - m_used < n) {
+    flushBuffer();
+    if (m_capacity < n) {
+      m_buffer = std::make_unique_for_overwrite<char[]>(n);
+      m_capacity = n;
+    }
+  }
+  return m_buffer.get() + m_used;
+}
+
 void TXmlSaveDoc::append(std::string_view bytes) {
-  m_buffer.append(bytes);
-  if (m_buffer.size() >= kFlushSize) flushBuffer();
+  put(reserveOut(bytes.size()), bytes);
+  m_used += bytes.size();
+  if (m_used >= kFlushSize) flushBuffer();
 }
 
 void TXmlSaveDoc::flushBuffer() {
   std::size_t done = 0;
-  while (done < m_buffer.size()) {
-    const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+  while (done < m_used) {
+    const ssize_t n = ::write(m_fd, m_buffer.get() + done, m_used - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -202,17 +285,24 @@ void TXmlSaveDoc::flushBuffer() {
     }
     done += static_cast<std::size_t>(n);
   }
-  m_buffer.clear();
+  m_used = 0;
 }
 
 void TXmlSaveDoc::closeTop() {
   if (m_startTagPending) {
-    m_buffer += "/>";
+    char* out = reserveOut(2);
+    out[0] = '/';
+    out[1] = '>';
+    m_used += 2;
     m_startTagPending = false;
   } else {
-    m_buffer += "</";
-    m_buffer += *m_open.back().name;
-    m_buffer += '>';
+    const std::string& name = *m_open.back().name;
+    char* out = reserveOut(name.size() + 3);
+    *out++ = '<';
+    *out++ = '/';
+    out = put(out, name);
+    *out = '>';
+    m_used += name.size() + 3;
   }
   m_open.pop_back();
 }
@@ -220,6 +310,15 @@ void TXmlSaveDoc::closeTop() {
 void TXmlSaveDoc::closeAbove(std::size_t depth) {
   while (m_open.size() > depth + 1) closeTop();
 }
+
+namespace {
+
+[[noreturn]] void throwNotShiftJis(std::string_view what, std::string_view element) {
+  throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
+                           "> cannot be written in Shift_JIS");
+}
+
+}  // namespace
 
 void TXmlSaveDoc::encodeInto(std::string& out, std::string_view value, ValueKind kind, std::string_view element,
                              std::string_view what) {
@@ -237,20 +336,46 @@ void TXmlSaveDoc::encodeInto(std::string& out, std::string_view value, ValueKind
     out.append(m_scratch);
     return;
   }
-  const auto converted = utf8ToCp932(m_scratch);
-  if (!converted) {
-    throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
-                             "> cannot be written in Shift_JIS");
+  if (!appendCp932(out, m_scratch)) throwNotShiftJis(what, element);
+}
+
+std::string_view TXmlSaveDoc::encodedValue(std::string& storage, std::string_view value, ValueKind kind,
+                                           std::string_view element, std::string_view what) {
+  // Most values are digits and plain ASCII names, written as they stand.
+  const unsigned classes = byteClasses(value);
+  const unsigned escaped = kEscapeAlways | (kind == ValueKind::Attribute ? kEscapeInAttribute : 0u);
+  if ((classes & (escaped | kControl | kNonAscii)) == 0) return value;
+  storage.clear();
+  if ((classes & (escaped | kControl)) == 0) {
+    if (!appendCp932(storage, value)) throwNotShiftJis(what, element);
+  } else {
+    encodeInto(storage, value, kind, element, what);
   }
-  out.append(*converted);
+  return storage;
 }
 
 const std::string& TXmlSaveDoc::encodedName(std::string_view name, std::string_view element, std::string_view what) {
   // A file repeats a few hundred names millions of times; each is checked and converted once.
-  if (const auto it = m_names.find(name); it != m_names.end()) return it->second;
-  std::string bytes;
-  encodeInto(bytes, name, ValueKind::Name, element, what);
-  return m_names.emplace(std::string(name), std::move(bytes)).first->second;
+  NameEntry* const guess = m_lastName != nullptr ? m_lastName->next : nullptr;
+  if (guess != nullptr && guess->key->size() == name.size() && sameBytes(guess->key->data(), name.data(), name.size())) {
+    m_lastName = guess;
+    return guess->bytes;
+  }
+  return lookUpName(name, element, what);
+}
+
+const std::string& TXmlSaveDoc::lookUpName(std::string_view name, std::string_view element, std::string_view what) {
+  auto it = m_names.find(name);
+  if (it == m_names.end()) {
+    NameEntry added;
+    encodeInto(added.bytes, name, ValueKind::Name, element, what);
+    it = m_names.emplace(std::string(name), std::move(added)).first;
+    it->second.key = &it->first;
+  }
+  NameEntry* const entry = &it->second;
+  if (m_lastName != nullptr) m_lastName->next = entry;
+  m_lastName = entry;
+  return entry->bytes;
 }
 
 XmlNode TXmlSaveDoc::CreateRootNode(std::string_view name, std::string_view namespaceUri) {
@@ -259,13 +384,13 @@ XmlNode TXmlSaveDoc::CreateRootNode(std::string_view name, std::string_view name
   const std::string& nameBytes = encodedName(name, name, "element name");
   m_value.clear();
   if (!namespaceUri.empty()) encodeInto(m_value, namespaceUri, ValueKind::Attribute, name, "namespace");
-  m_buffer += '<';
-  m_buffer += nameBytes;
+  append("<");
+  append(nameBytes);
   if (!namespaceUri.empty()) {
     // The namespace is the document element's default namespace.
-    m_buffer += " xmlns=\"";
-    m_buffer += m_value;
-    m_buffer += '"';
+    append(" xmlns=\"");
+    append(m_value);
+    append("\"");
   }
   const std::uint64_t id = m_nextId++;
   m_open.push_back(OpenElement{id, &nameBytes});
@@ -301,43 +426,53 @@ XmlNode TXmlSaveDoc::openElement(XmlNode parent, std::string_view name, std::str
   // leaves the stream as it was.
   const std::string& elementName = encodedName(name, name, "element name");
   const std::string* attrNameBytes = nullptr;
+  std::string_view attrBytes;
   if (!attrName.empty()) {
     attrNameBytes = &encodedName(attrName, name, "attribute name");
-    m_value.clear();
-    encodeInto(m_value, attrValue, ValueKind::Attribute, name, "attribute value");
+    attrBytes = encodedValue(m_value, attrValue, ValueKind::Attribute, name, "attribute value");
   }
-  m_text.clear();
-  if (text != nullptr) encodeInto(m_text, *text, ValueKind::Text, name, "text");
+  std::string_view textBytes;
+  if (text != nullptr) textBytes = encodedValue(m_text, *text, ValueKind::Text, name, "text");
 
   closeAbove(depth);
+  // '>' of the parent, "<name", ' attr="value"', then "/>", ">", or ">text</name>".
+  std::size_t size = 2 + elementName.size() + 2;
+  if (attrNameBytes != nullptr) size += attrNameBytes->size() + attrBytes.size() + 4;
+  if (!textBytes.empty()) size += textBytes.size() + elementName.size() + 3;
+  char* const start = reserveOut(size);
+  char* out = start;
   if (m_startTagPending) {
-    m_buffer += '>';
+    *out++ = '>';
     m_startTagPending = false;
   }
-  m_buffer += '<';
-  m_buffer += elementName;
+  *out++ = '<';
+  out = put(out, elementName);
   if (attrNameBytes != nullptr) {
-    m_buffer += ' ';
-    m_buffer += *attrNameBytes;
-    m_buffer += "=\"";
-    m_buffer += m_value;
-    m_buffer += '"';
+    *out++ = ' ';
+    out = put(out, *attrNameBytes);
+    *out++ = '=';
+    *out++ = '"';
+    out = put(out, attrBytes);
+    *out++ = '"';
   }
   XmlNode node;
   if (text == nullptr) {
     node = XmlNode(m_nextId++);
     m_open.push_back(OpenElement{node.m_id, &elementName});
     m_startTagPending = true;
-  } else if (m_text.empty()) {
-    m_buffer += "/>";
+  } else if (textBytes.empty()) {
+    *out++ = '/';
+    *out++ = '>';
   } else {
-    m_buffer += '>';
-    m_buffer += m_text;
-    m_buffer += "</";
-    m_buffer += elementName;
-    m_buffer += '>';
+    *out++ = '>';
+    out = put(out, textBytes);
+    *out++ = '<';
+    *out++ = '/';
+    out = put(out, elementName);
+    *out++ = '>';
   }
-  if (m_buffer.size() >= kFlushSize) flushBuffer();
+  m_used += static_cast<std::size_t>(out - start);
+  if (m_used >= kFlushSize) flushBuffer();
   return node;
 }
 

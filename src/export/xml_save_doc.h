@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,17 +90,34 @@ class TXmlSaveDoc final {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
+  // A checked name. Documents repeat the same names in the same order row after row, so each
+  // name remembers the one that followed it last time; the next call compares that one first
+  // and only hashes when the guess is wrong.
+  struct NameEntry {
+    std::string bytes;                // CP932
+    const std::string* key = nullptr;  // UTF-8 (the map's key)
+    NameEntry* next = nullptr;
+  };
+
   void requireWritable() const;
   /// Appends `value` replaced by EscapeText, escaped for the file and converted to CP932;
   /// `element` and `what` name it in the error.
   void encodeInto(std::string& out, std::string_view value, ValueKind kind, std::string_view element,
                   std::string_view what);
+  /// The bytes of a text or attribute value as encodeInto writes them: `value` itself when it
+  /// needs neither escaping nor conversion, else `storage` holding them.
+  std::string_view encodedValue(std::string& storage, std::string_view value, ValueKind kind,
+                                std::string_view element, std::string_view what);
   /// The checked CP932 form of a name; the reference stays valid for the writer's life.
   const std::string& encodedName(std::string_view name, std::string_view element, std::string_view what);
+  /// encodedName when the name is not the one that followed the last name before.
+  const std::string& lookUpName(std::string_view name, std::string_view element, std::string_view what);
   XmlNode openElement(XmlNode parent, std::string_view name, std::string_view attrName,
                       std::string_view attrValue, const std::string_view* text);
   void closeAbove(std::size_t depth);
   void closeTop();
+  /// Room for `n` more bytes in the buffer, flushing it first when they do not fit.
+  char* reserveOut(std::size_t n);
   void append(std::string_view bytes);
   void flushBuffer();
   void discardTemp() noexcept;
@@ -107,7 +125,9 @@ class TXmlSaveDoc final {
   std::string m_target;
   std::string m_tempPath;
   int m_fd = -1;
-  std::string m_buffer;
+  std::unique_ptr<char[]> m_buffer;
+  std::size_t m_used = 0;
+  std::size_t m_capacity = 0;
   std::vector<OpenElement> m_open;
   std::uint64_t m_nextId = 1;
   bool m_rootCreated = false;
@@ -116,7 +136,8 @@ class TXmlSaveDoc final {
   std::string m_scratch;           // escaped UTF-8 of the value being converted
   std::string m_value;             // the attribute value being written, in CP932
   std::string m_text;              // the text being written, in CP932
-  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> m_names;  // UTF-8 name -> CP932
+  std::unordered_map<std::string, NameEntry, NameHash, std::equal_to<>> m_names;  // by UTF-8 name
+  NameEntry* m_lastName = nullptr;  // the name asked for last
 };
 
 }  // namespace zr

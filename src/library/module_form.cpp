@@ -1,8 +1,8 @@
 #include "library/module_form.h"
 
-#include <algorithm>
 
 #include "library/library_messages.h"
+#include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "platform/ui_port.h"
 
@@ -12,19 +12,12 @@ namespace {
 
 constexpr int kHostOpenWindows = 10;
 
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 }  // namespace
 
 std::optional<std::string> ParamValue(const std::vector<std::string>& lines, const std::string& name) {
   for (const std::string& line : lines) {
     const auto eq = line.find('=');
-    if (eq != std::string::npos && sameNameIgnoringCase(line.substr(0, eq), name)) return line.substr(eq + 1);
+    if (eq != std::string::npos && EqualsIgnoringAsciiCase(line.substr(0, eq), name)) return line.substr(eq + 1);
   }
   return std::nullopt;
 }

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace zr {
 
 namespace {
 
 // Module names are ASCII; the search ignores letter case.
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
+bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 
 namespace zr {
@@ -34,13 +35,6 @@ struct KeyGuard {
   ~KeyGuard() { OPENSSL_cleanse(key.data(), key.size()); }
 };
 
-std::string_view trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -49,7 +43,7 @@ int hexValue(char c) {
 }
 
 bool parseKey(std::string_view text, Key& key) {
-  text = trimmed(text);
+  text = TrimAscii(text);
   if (text.size() != kKeyBytes * 2) return false;
   for (std::size_t i = 0; i < kKeyBytes; ++i) {
     const int hi = hexValue(text[2 * i]);

@@ -1,6 +1,8 @@
 #include "platform/cp932.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 
 namespace zr {
@@ -119,27 +121,170 @@ bool needsNormalising(std::string_view utf8) {
   return false;
 }
 
-}  // namespace
+// Per-character caches in front of the converter. A character is looked up in the converter
+// once, on its first use, and its bytes are kept; a text then converts by table look-ups.
+// Both encodings are stateless, so a character converts alone exactly as it does inside a
+// text. Anything the tables do not answer (invalid or overlong sequences, characters without
+// a form, incomplete lead bytes) sends the whole text to the converter, which keeps the exact
+// result and the failure rules of the converter. The entries are filled by whichever thread
+// comes first; every thread computes the same value, so relaxed atomics suffice.
+constexpr std::uint16_t kSjisUnknown = 0;
+constexpr std::uint16_t kSjisNoForm = 0xFFFF;  // 0xFF is never a lead byte
+constexpr std::uint32_t kUtf8Unknown = 0;
+constexpr std::uint32_t kUtf8NoForm = 0xFFFFFFFF;
 
-std::optional<std::string> utf8ToCp932(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
+// UTF-8 code point (0x80-0xFFFF) -> CP932: one byte as itself, two bytes as lead << 8 | trail.
+std::atomic<std::uint16_t> g_sjisOf[0x10000];
+// CP932 character (single byte, or lead << 8 | trail) -> UTF-8 bytes, low byte first, with
+// the length in the top byte.
+std::atomic<std::uint32_t> g_utf8Of[0x10000];
+
+std::optional<std::string> slowUtf8ToCp932(std::string_view utf8) {
   if (needsNormalising(utf8)) return toSjis().run(normaliseForCp932(utf8), nullptr, nullptr);
   return toSjis().run(utf8, nullptr, nullptr);
 }
 
+std::uint16_t sjisEntry(std::string_view oneCharacter) {
+  const auto bytes = slowUtf8ToCp932(oneCharacter);
+  if (!bytes) return kSjisNoForm;
+  const auto b0 = bytes->empty() ? 0u : static_cast<unsigned char>((*bytes)[0]);
+  if (bytes->size() == 1 && b0 != 0) return static_cast<std::uint16_t>(b0);
+  if (bytes->size() == 2 && b0 >= 0x81 && b0 != 0xFF) {
+    return static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>((*bytes)[1]));
+  }
+  return kSjisNoForm;
+}
+
+// Appends the CP932 form of `utf8`; false when a character needs the converter (`out` then
+// holds a part of the result). CP932 never takes more bytes than UTF-8.
+bool appendSjisByTable(std::string& out, std::string_view utf8) {
+  const std::size_t mark = out.size();
+  out.resize(mark + utf8.size());
+  char* d = out.data() + mark;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      *d++ = static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    std::uint32_t cp = 0;
+    std::size_t len = 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+      cp = (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong, surrogate
+      len = 3;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      cp = (c & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+      len = 2;
+    } else {
+      return false;  // four-byte characters (none in CP932), stray or invalid bytes
+    }
+    std::uint16_t e = g_sjisOf[cp].load(std::memory_order_relaxed);
+    if (e == kSjisUnknown) {
+      e = sjisEntry(std::string_view(reinterpret_cast<const char*>(p), len));
+      g_sjisOf[cp].store(e, std::memory_order_relaxed);
+    }
+    if (e == kSjisNoForm) return false;
+    if (e > 0xFF) *d++ = static_cast<char>(e >> 8);
+    *d++ = static_cast<char>(e & 0xFF);
+    p += len;
+  }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return true;
+}
+
+std::uint32_t utf8Entry(std::string_view oneCharacter) {
+  const auto text = fromSjis().run(oneCharacter, nullptr, nullptr);
+  if (!text || text->empty() || text->size() > 3 || utf8SequenceLength(*text) != text->size()) return kUtf8NoForm;
+  std::uint32_t e = static_cast<std::uint32_t>(text->size()) << 24;
+  for (std::size_t i = 0; i < text->size(); ++i) e |= static_cast<std::uint32_t>(static_cast<unsigned char>((*text)[i])) << (8 * i);
+  return e;
+}
+
+// Appends the UTF-8 form of `cp932`; false when a character needs the converter.
+bool appendUtf8ByTable(std::string& out, std::string_view cp932) {
+  const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+  const auto* const end = p + cp932.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      const auto* run = p;
+      while (p < end && *p < 0x80) ++p;
+      out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+      continue;
+    }
+    std::size_t len = 1;
+    std::uint32_t index = c;
+    if (isSjisLeadByte(c)) {
+      if (end - p < 2) return false;
+      index = static_cast<std::uint32_t>(c) << 8 | p[1];
+      len = 2;
+    }
+    std::uint32_t e = g_utf8Of[index].load(std::memory_order_relaxed);
+    if (e == kUtf8Unknown) {
+      e = utf8Entry(std::string_view(reinterpret_cast<const char*>(p), len));
+      g_utf8Of[index].store(e, std::memory_order_relaxed);
+    }
+    if (e == kUtf8NoForm) return false;
+    const char bytes[3] = {static_cast<char>(e & 0xFF), static_cast<char>(e >> 8 & 0xFF),
+                           static_cast<char>(e >> 16 & 0xFF)};
+    out.append(bytes, e >> 24);
+    p += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool appendCp932(std::string& out, std::string_view utf8) {
+  const std::size_t mark = out.size();
+  if (appendSjisByTable(out, utf8)) return true;
+  out.resize(mark);
+  const auto converted = slowUtf8ToCp932(utf8);
+  if (!converted) return false;
+  out += *converted;
+  return true;
+}
+
+std::optional<std::string> utf8ToCp932(std::string_view utf8) {
+  if (isAscii(utf8)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  if (appendSjisByTable(out, utf8)) return out;
+  return slowUtf8ToCp932(utf8);
+}
+
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
   if (isAscii(cp932)) return std::string(cp932);
+  std::string out;
+  out.reserve(cp932.size() * 2);
+  if (appendUtf8ByTable(out, cp932)) return out;
   return fromSjis().run(cp932, nullptr, nullptr);
 }
 
 std::string utf8ToCp932Lossy(std::string_view utf8) {
   if (isAscii(utf8)) return std::string(utf8);
+  {
+    std::string out;
+    out.reserve(utf8.size());
+    if (appendSjisByTable(out, utf8)) return out;
+  }
   const std::string normalised = needsNormalising(utf8) ? normaliseForCp932(utf8) : std::string(utf8);
   return toSjis().run(normalised, "?", utf8SequenceLength).value_or(std::string());
 }
 
 std::string cp932ToUtf8Lossy(std::string_view cp932) {
   if (isAscii(cp932)) return std::string(cp932);
+  {
+    std::string out;
+    out.reserve(cp932.size() * 2);
+    if (appendUtf8ByTable(out, cp932)) return out;
+  }
   return fromSjis().run(cp932, "?", sjisSequenceLength).value_or(std::string());
 }
 

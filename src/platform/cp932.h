@@ -13,6 +13,9 @@ namespace zr {
 /// The JIS forms of a few characters (WAVE DASH U+301C, MINUS SIGN U+2212, ...) are taken as
 /// their CP932 twins, so text typed on other systems still converts.
 std::optional<std::string> utf8ToCp932(std::string_view utf8);
+/// As utf8ToCp932, appending the bytes to `out`; false, with `out` unchanged, where
+/// utf8ToCp932 gives nullopt. For writers that build their output in one buffer.
+bool appendCp932(std::string& out, std::string_view utf8);
 /// CP932 to UTF-8. nullopt when the bytes are not valid CP932.
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 

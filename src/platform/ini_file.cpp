@@ -12,30 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ascii_text.h"
 #include "platform/cp932.h"
 
 namespace zr {
 
 namespace {
 
-constexpr const char* kBlanks = " \t";
 constexpr int kTempAttempts = 100;
 
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string trimBlanks(const std::string& text) { return std::string(TrimAscii(text, kLineBlanks)); }
 
 // Names compare without regard to the case of Latin letters; other characters (Japanese text
 // included) must match exactly.
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
-}
+bool sameName(const std::string& a, const std::string& b) { return EqualsIgnoringAsciiCase(a, b); }
 
 // One pair of matching quotes around a value is not part of it, as with the profile functions.
 std::string withoutQuotes(const std::string& value) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/environment.h"
+#include "platform/path_text.h"
 
 namespace zr {
 
@@ -14,11 +15,6 @@ constexpr const char* kCommonAppDataDefault = "/var/lib";
 constexpr const char* kSystemDir = "/usr/lib";
 constexpr const char* kTempDefault = "/tmp";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
-
-std::string withoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 bool isFolder(const std::string& path) {
   std::error_code ec;
@@ -65,32 +61,32 @@ std::optional<std::string> userDirsEntry(const Environment& env, const std::stri
       value = home + value.substr(5);
     }
     if (value.empty() || value.front() != '/') return std::nullopt;
-    return withoutTrailingSeparator(value);
+    return WithoutTrailingSeparator(value);
   }
   return std::nullopt;
 }
 
 // A desktop folder: the variable, then the user-dirs.dirs line, then the home folder's child.
 std::string userFolder(const Environment& env, const char* variable, const char* fallbackName) {
-  if (auto value = absoluteVariable(env, variable)) return withoutTrailingSeparator(*value);
+  if (auto value = absoluteVariable(env, variable)) return WithoutTrailingSeparator(*value);
   if (auto value = userDirsEntry(env, variable)) return *value;
   const std::string home = env.homeDir();
   if (home.empty()) return {};
-  return withoutTrailingSeparator(home) + "/" + fallbackName;
+  return WithoutTrailingSeparator(home) + "/" + fallbackName;
 }
 
 }  // namespace
 
 std::string KnownFolders::commonAppData() const {
-  if (auto value = setVariable(m_env, "ZEIMON_COMMON_APPDATA")) return withoutTrailingSeparator(*value);
+  if (auto value = setVariable(m_env, "ZEIMON_COMMON_APPDATA")) return WithoutTrailingSeparator(*value);
   return kCommonAppDataDefault;
 }
 
 std::string KnownFolders::userAppData() const {
-  if (auto value = absoluteVariable(m_env, "XDG_DATA_HOME")) return withoutTrailingSeparator(*value);
+  if (auto value = absoluteVariable(m_env, "XDG_DATA_HOME")) return WithoutTrailingSeparator(*value);
   const std::string home = m_env.homeDir();
   if (home.empty()) return {};
-  return withoutTrailingSeparator(home) + "/.local/share";
+  return WithoutTrailingSeparator(home) + "/.local/share";
 }
 
 std::string KnownFolders::documents() const { return userFolder(m_env, "XDG_DOCUMENTS_DIR", "Documents"); }
@@ -99,7 +95,7 @@ std::string KnownFolders::desktop() const { return userFolder(m_env, "XDG_DESKTO
 
 std::string KnownFolders::temp() const {
   for (const char* name : {"TEMP", "TMPDIR"}) {
-    if (auto value = setVariable(m_env, name); value && isFolder(*value)) return withoutTrailingSeparator(*value);
+    if (auto value = setVariable(m_env, name); value && isFolder(*value)) return WithoutTrailingSeparator(*value);
   }
   return kTempDefault;
 }
@@ -108,14 +104,14 @@ std::string KnownFolders::systemDir() const { return kSystemDir; }
 
 std::string KnownFolders::runtimeDir() const {
   if (auto value = absoluteVariable(m_env, "XDG_RUNTIME_DIR"); value && isFolder(*value))
-    return withoutTrailingSeparator(*value);
+    return WithoutTrailingSeparator(*value);
   return kTempDefault;
 }
 
 std::string KnownFolders::programDir() const {
   const std::string program = m_env.programPath();
   if (program.empty()) return {};
-  return withoutTrailingSeparator(std::filesystem::path(program).parent_path().string());
+  return WithoutTrailingSeparator(std::filesystem::path(program).parent_path().string());
 }
 
 }  // namespace zr

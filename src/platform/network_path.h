@@ -22,6 +22,10 @@ class NetworkPath final {
 
   explicit NetworkPath(const Environment& env, const std::string& mountsFile = kDefaultMountsFile);
 
+  /// A field of the mount table as it is: the table writes blanks, tabs, line ends and "\" as
+  /// "\ooo" octal escapes.
+  static std::string unescapeMountField(const std::string& field);
+
   /// Paths are compared in their canonical form (symbolic links resolved as far as they exist),
   /// by whole components; the longest mount point holding the path decides, so a local mount
   /// inside a network mount is local.

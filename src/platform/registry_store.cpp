@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr const char* kDefaultPath = "/etc/zeimon/registry.ini";
 constexpr const char* kPathVariable = "ZEIMON_REGISTRY";
-
-std::string asciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // The parts of a key path; leading, trailing and doubled "\" are not parts.
 std::vector<std::string> keyParts(const std::string& keyPath) {
@@ -35,7 +30,7 @@ std::vector<std::string> keyParts(const std::string& keyPath) {
 bool startsWithKey(const std::vector<std::string>& parts, const std::vector<std::string>& key) {
   if (parts.size() < key.size()) return false;
   for (std::size_t i = 0; i < key.size(); ++i)
-    if (asciiUpper(parts[i]) != asciiUpper(key[i])) return false;
+    if (!EqualsIgnoringAsciiCase(parts[i], key[i])) return false;
   return true;
 }
 
@@ -66,13 +61,13 @@ std::vector<std::string> RegistryStore::subKeys(const std::string& keyPath) cons
     if (parts.size() <= key.size() || !startsWithKey(parts, key)) continue;
     const std::string& child = parts[key.size()];
     if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return asciiUpper(n) == asciiUpper(child); }))
+                     [&](const std::string& n) { return EqualsIgnoringAsciiCase(n, child); }))
       names.push_back(child);
   }
   // The registry lists subkeys in the order of their upper-case names: "AB" comes before "A_B"
   // and "a1" before "B1".
   std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return asciiUpper(a) < asciiUpper(b); });
+                   [](const std::string& a, const std::string& b) { return AsciiUpper(a) < AsciiUpper(b); });
   return names;
 }
 

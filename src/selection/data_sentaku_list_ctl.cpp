@@ -6,7 +6,9 @@
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
 #include "data/report_failure.h"
+#include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 
@@ -63,25 +65,6 @@ constexpr const char* kMsgChildUpdateFailed = "(子)データリストの更新�
 
 std::int32_t int32(std::int64_t v) { return static_cast<std::int32_t>(v); }
 std::uint8_t byte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// Data lists written by the Windows product keep "\"; this program reads every folder with the
-// native separator.
-std::string nativeSeparators(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-std::string withoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 std::vector<std::string> pathElements(const std::string& path) {
   std::vector<std::string> parts;
@@ -198,7 +181,8 @@ void TDataSentakuListCtl::readRow(const fb::Statement& st, TDataListRec& row) co
   row.GroupIdOfRow = sys.GroupId;
   row.EntText = st.getString("ENTTEXT");
   row.Shougou = st.getString("SHOUGOU");
-  row.PasName = nativeSeparators(st.getString("PASNAME"));
+  // Data lists written by the Windows product keep "\"; every folder is read with the native separator.
+  row.PasName = NativeSeparators(st.getString("PASNAME"));
   row.NetDrive = int32(st.getInt("NETDRIVE"));
   row.DataTypeOfRow = int32(st.getInt("DATATYPE"));
   row.CodeTypeOfRow = int32(st.getInt("CODETYPE"));
@@ -230,10 +214,10 @@ void TDataSentakuListCtl::readRow(const fb::Statement& st, TDataListRec& row) co
 }
 
 std::string TDataSentakuListCtl::LocalPathOf(const TDataListRec& row) const {
-  const std::string pas = withoutTrailingSeparator(row.PasName);
+  const std::string pas = WithoutTrailingSeparator(row.PasName);
   if (row.NetDrive != 1 || row.PasName.empty()) return pas;
   const std::string slot =
-      withoutTrailingSeparator(m_dm.state().sys.SysDir) + "/" + Format("%.4d", {std::int64_t{row.Rec}});
+      WithoutTrailingSeparator(m_dm.state().sys.SysDir) + "/" + Format("%.4d", {std::int64_t{row.Rec}});
   if (row.Gassan == kGassanMember) return slot + "/" + lastElement(pas);
   if (row.Gassan <= 2) return slot;
   return pas;
@@ -251,7 +235,7 @@ bool TDataSentakuListCtl::GetLocalPathToData(const std::string& path, TDataListR
     {
       fb::Statement count(m_dm.IBTransactionDEF, member ? kSqlCountChildPath : kSqlCountParentPath);
       count.setInt("GROUPID", m_dm.state().sys.GroupId);
-      count.setString("PASNAME", upperAscii(path));
+      count.setString("PASNAME", AsciiUpper(path));
       count.open();
       const bool listed = count.next() && count.getInt("RECCNT") > 0;
       count.close();
@@ -267,7 +251,7 @@ bool TDataSentakuListCtl::GetLocalPathToData(const std::string& path, TDataListR
           st.setInt("REC", rec);
           st.open();
           while (st.next()) {
-            const std::string found = nativeSeparators(st.getString("PASNAME"));
+            const std::string found = NativeSeparators(st.getString("PASNAME"));
             if (!member || lastElement(found) == parts.back()) {
               row.PasName = found;
               break;
@@ -291,7 +275,7 @@ bool TDataSentakuListCtl::readRows(DataListReadBy by, TDataListRec& row) {
   if (by == DataListReadBy::Rec) {
     sql += member ? kSqlWhereChildByRec : kSqlWhereParentByRec;
   } else {
-    folder = withoutTrailingSeparator(row.PasName);
+    folder = WithoutTrailingSeparator(row.PasName);
     TDataListRec resolved;
     resolved.Gassan = row.Gassan;
     if (!GetLocalPathToData(folder, resolved)) return false;
@@ -301,7 +285,7 @@ bool TDataSentakuListCtl::readRows(DataListReadBy by, TDataListRec& row) {
   if (!member && m_table == kTableDataListEx) sql += kSqlPlaceFilter;
   fb::Statement st(m_dm.IBTransactionDEF, sql);
   bindRow(st, row);
-  if (st.hasParam("PASNAME")) st.setString("PASNAME", upperAscii(withoutTrailingSeparator(row.PasName)));
+  if (st.hasParam("PASNAME")) st.setString("PASNAME", AsciiUpper(WithoutTrailingSeparator(row.PasName)));
   st.open();
   while (st.next()) {
     TDataListRec read;
@@ -342,7 +326,7 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& row, bool report) {
       fb::Statement check(tra, Format(kSqlPasNameOfRec, {m_table}) + place);
       bindRow(check, row);
       check.open();
-      write = check.next() && upperAscii(nativeSeparators(check.getString("PASNAME"))) == upperAscii(row.PasName);
+      write = check.next() && AsciiUpper(NativeSeparators(check.getString("PASNAME"))) == AsciiUpper(row.PasName);
     }
     if (write) {
       fb::Statement update(tra, "UPDATE " + m_table + "\n" + setList() + "\nWHERE (REC=:REC)" + place);

@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -24,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_bytes.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 extern char** environ;
 
@@ -59,17 +59,7 @@ std::string makeTempFolder(const std::string& parent, const std::string& prefix)
 }
 
 void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (!WriteFileBytes(path.string(), text)) throw std::runtime_error("cannot write " + path.string());
 }
 
 // An engine root: the installed files linked, the configuration written here. The engine
@@ -181,6 +171,8 @@ std::string randomPassword() {
 
 }  // namespace
 
+void OwnEngineRoot::SetUp() { ASSERT_TRUE(useOwnEngineRoot()) << "the Firebird files are not installed"; }
+
 bool useOwnEngineRoot(int defaultPort) {
   static std::unique_ptr<TempDir> root;
   static bool ok = false;
@@ -277,7 +269,7 @@ bool FirebirdServer::prepare(std::string& error) {
   const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::error_code ec;
   fs::remove(script, ec);
-  if (!ok) error = "preparing the security database failed: " + readText(out);
+  if (!ok) error = "preparing the security database failed: " + fileBytes(out);
   return ok;
 }
 
@@ -314,7 +306,7 @@ bool FirebirdServer::start(std::string& error) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       // Another program may have taken the port in the meantime; the caller tries another.
-      error = std::string(kServerProgram) + " ended at start (port " + std::to_string(m_port) + "): " + readText(out);
+      error = std::string(kServerProgram) + " ended at start (port " + std::to_string(m_port) + "): " + fileBytes(out);
       return false;
     }
     if (portAccepts(m_port)) {

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "data/fb_attachment.h"
 
 namespace zr::testing {
@@ -29,6 +31,14 @@ inline constexpr const char* kServerUser = "LUMINA";
 /// database call of the process (from a global test environment); later calls change nothing.
 /// False when the installed Firebird files are missing.
 bool useOwnEngineRoot(int defaultPort = 0);
+
+/// The global test environment of a program whose tests use the embedded engine with this
+/// build's UDR plugin: useOwnEngineRoot() before the first test, every test failing when the
+/// Firebird files are missing. Register it with ::testing::AddGlobalTestEnvironment.
+class OwnEngineRoot final : public ::testing::Environment {
+ public:
+  void SetUp() override;
+};
 
 class FirebirdServer final {
  public:

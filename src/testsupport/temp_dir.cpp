@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/file_bytes.h"
+#include "testsupport/test_files.h"
 
 namespace zr::testing {
 
@@ -27,16 +28,10 @@ TempDir::~TempDir() {
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   const std::filesystem::path path = file(name);
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  (void)WriteFileBytes(path.string(), bytes);
   return path.string();
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TempDir::read(const std::string& name) const { return fileBytes(file(name)); }
 
 }  // namespace zr::testing

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,17 +10,13 @@
 
 #include "data/db_error.h"
 #include "data/fb_statement.h"
+#include "testsupport/test_files.h"
 #include "udr_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace zr::testing {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const std::string kBytesA("A\0B\xff\r\n\x80" "end", 10);
 const std::string kSecret = "secret";
@@ -216,7 +210,7 @@ TEST_F(FileOperationTest, EveryRoutineRefusesPathsOutsideTheRoots) {
     SCOPED_TRACE(row.name);
     const std::string file = expand(row.file);
     const std::string folder = expand(row.folder);
-    const std::string before = fs::is_regular_file(file) ? readFile(file) : "";
+    const std::string before = fs::is_regular_file(file) ? fileBytes(file) : "";
     const bool folderBefore = fs::is_directory(folder);
 
     EXPECT_EQ(fileOperation("FEXIST", file, ""), 0);
@@ -237,7 +231,7 @@ TEST_F(FileOperationTest, EveryRoutineRefusesPathsOutsideTheRoots) {
               std::string::npos);
 
     if (!before.empty()) {
-      EXPECT_EQ(readFile(file), before);
+      EXPECT_EQ(fileBytes(file), before);
     }
     EXPECT_EQ(fs::is_directory(folder), folderBefore);
   }

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 #include "data/fb_statement.h"
+#include "testsupport/firebird_server.h"
 
 namespace fs = std::filesystem;
 
@@ -41,42 +40,9 @@ CREATE FUNCTION SP_BLOBTOFILE (FILEPATH VARCHAR(1024) CHARACTER SET UTF8, CONTEN
 CREATE TABLE FILETRANS (CONTENT_ID VARCHAR(40), CONTENT BLOB SUB_TYPE 0);
 )SQL";
 
-// The engine finds UDR modules only in the folders its plugins.conf names. To run this
-// build's module rather than an installed copy, the process gets its own engine root
-// (FIREBIRD): links to the installed files, a plugins.conf whose UDR path is the build
-// folder, and a real copy of the character-set module (the engine refuses it through a link).
-class EngineRoot final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const fs::path installed = ZR_FIREBIRD_ROOT;
-    const fs::path mirror = m_dir.file("firebird");
-    fs::create_directories(mirror / "intl");
-    for (const auto& entry : fs::directory_iterator(installed)) {
-      const auto name = entry.path().filename();
-      if (name == "plugins.conf" || name == "intl") continue;
-      fs::create_symlink(entry.path(), mirror / name);
-    }
-    for (const auto& entry : fs::directory_iterator(installed / "intl")) {
-      if (entry.path().extension() == ".so") {
-        fs::copy_file(entry.path(), mirror / "intl" / entry.path().filename());
-      } else {
-        fs::create_symlink(entry.path(), mirror / "intl" / entry.path().filename());
-      }
-    }
-    std::ofstream conf(mirror / "plugins.conf");
-    conf << "Plugin = UDR {\n\tModule = $(dir_plugins)/udr_engine\n\tConfig = UDR_config\n}\n"
-         << "Config = UDR_config {\n\tpath = " << ZR_UDR_MODULE_DIR << "\n}\n";
-    conf.close();
-    if (!conf) throw std::runtime_error("cannot write the engine configuration");
-    ::setenv("FIREBIRD", mirror.c_str(), 1);
-  }
-
- private:
-  TempDir m_dir;
-};
-
-[[maybe_unused]] ::testing::Environment* const gEngineRoot =
-    ::testing::AddGlobalTestEnvironment(new EngineRoot);
+// The engine finds UDR modules only in the folders its plugins.conf names: the process gets
+// an engine root of its own whose UDR path is this build's folder.
+[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new OwnEngineRoot);
 
 }  // namespace
 

@@ -1,23 +1,15 @@
 #include "app/app_info.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "data/system_def.h"
-#include "platform/cp932.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
 
-std::string shippedAppInfo() {
-  std::ifstream in(ZR_APPINFO_TEMPLATE, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return utf8ToCp932(s.str()).value();
-}
+std::string shippedAppInfo() { return testing::sjis(testing::fileBytes(ZR_APPINFO_TEMPLATE)); }
 
 TEST(AppInfo, ReadsTheShippedFileAndAppliesIt) {
   testing::TempDir dir;

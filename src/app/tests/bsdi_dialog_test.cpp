@@ -6,10 +6,10 @@
 
 #include "app/bsdi_data_store.h"
 #include "data/system_def.h"
-#include "data/tests/tdm_harness.h"
 #include "library/bsdi.h"
 #include "library/forms/bsdi_dialog.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_database.h"
 #include "testsupport/temp_dir.h"
 

@@ -7,9 +7,9 @@
 
 #include "data/acc_info.h"
 #include "data/scramble.h"
-#include "data/tests/data_set_fixture.h"
 #include "platform/ini_file.h"
 #include "selection/data_set_marking.h"
+#include "testsupport/data_set_fixture.h"
 
 namespace zr {
 namespace {

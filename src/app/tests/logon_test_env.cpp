@@ -1,7 +1,6 @@
 #include "app/tests/logon_test_env.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,6 +9,9 @@
 #include "data/fb_transaction.h"
 #include "data/schema_installer.h"
 #include "platform/cp932.h"
+#include "platform/file_bytes.h"
+#include "testsupport/sql_query.h"
+#include "testsupport/test_files.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_init.h"
 #include "tools/admin/operator_admin.h"
@@ -62,15 +64,11 @@ LogonMachine::~LogonMachine() { dm.AccDefDisconnect(); }
 
 void LogonMachine::writeSettings(const std::string& utf8) const {
   std::filesystem::create_directories(commonDir());
-  std::ofstream out(settingsFile(), std::ios::binary | std::ios::trunc);
-  out << utf8ToCp932(utf8).value();
+  if (!WriteFileBytes(settingsFile(), sjis(utf8))) throw std::runtime_error("cannot write " + settingsFile());
 }
 
 std::string LogonMachine::settingsText() const {
-  std::ifstream in(settingsFile(), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return cp932ToUtf8(s.str()).value_or("<not CP932>");
+  return cp932ToUtf8(fileBytes(settingsFile())).value_or("<not CP932>");
 }
 
 void LogonMachine::createSystemDatabase(const std::vector<OperatorRow>& operators) const {
@@ -110,37 +108,12 @@ void LogonMachine::createSystemDatabase(const std::vector<OperatorRow>& operator
 }
 
 std::vector<std::string> LogonMachine::query(const std::string& sql) const {
-  fb::Attachment att = fb::Attachment::connect(commonDir() + "/data/qxaccdef.fdb", params());
-  std::vector<std::string> rows;
-  {
-    fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-    tra.start();
-    {
-      fb::Statement st(tra, sql);
-      st.open();
-      while (st.next()) {
-        std::string row;
-        for (int i = 0; i < st.columnCount(); ++i) row += (i == 0 ? "" : "|") + st.getString(st.columnName(i));
-        rows.push_back(row);
-      }
-    }
-    tra.commit();
-  }
-  att.detach();
-  return rows;
+  return queryRows(commonDir() + "/data/qxaccdef.fdb", params(), sql);
 }
 
 void LogonMachine::exec(const std::string& sql) const {
   fb::Attachment att = fb::Attachment::connect(commonDir() + "/data/qxaccdef.fdb", params());
-  {
-    fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-    tra.start();
-    {
-      fb::Statement st(tra, sql);
-      st.execute();
-    }
-    tra.commit();
-  }
+  execSql(att, sql);
   att.detach();
 }
 

@@ -8,11 +8,11 @@
 #include "app/bsdi_data_store.h"
 #include "data/fb_statement.h"
 #include "data/system_def.h"
-#include "data/tests/tdm_harness.h"
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
 #include "platform/ini_file.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_database.h"
 #include "testsupport/temp_dir.h"
 
@@ -22,11 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TdmHarness;
 
-class OwnEngineRoot final : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(testing::useOwnEngineRoot()) << "the Firebird files are not installed"; }
-};
-[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new OwnEngineRoot);
+[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new testing::OwnEngineRoot);
 
 constexpr const char* kNoInterface =
     "error: 処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。";

@@ -1,8 +1,6 @@
 #include "app/wizard_presenter.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -10,23 +8,18 @@
 #include "data/system_def.h"
 #include "export/hojin_zei_genka_data_export.h"
 #include "platform/caller_window.h"
-#include "platform/cp932.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
 
-std::string sjis(const std::string& utf8) { return utf8ToCp932(utf8).value(); }
+using testing::sjis;
 
-std::string shippedAppInfo() {
-  std::ifstream in(ZR_APPINFO_TEMPLATE, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string shippedAppInfo() { return testing::fileBytes(ZR_APPINFO_TEMPLATE); }
 
 // A machine with the wizard installed in <tmp>/bin, the product's registry file and the
 // shared folders below <tmp>.

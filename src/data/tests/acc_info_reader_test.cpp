@@ -4,7 +4,7 @@
 
 #include "data/acc_info.h"
 #include "data/scramble.h"
-#include "data/tests/data_set_fixture.h"
+#include "testsupport/data_set_fixture.h"
 
 namespace zr {
 namespace {

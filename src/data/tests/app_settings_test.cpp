@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp932.h"
 #include "platform/environment.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
 
-std::string sjis(const std::string& utf8) { return utf8ToCp932(utf8).value(); }
+using testing::sjis;
 
 const DbAccount kDefaults{};
 

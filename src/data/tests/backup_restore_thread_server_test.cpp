@@ -7,18 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/my_number_store.h"
 #include "data/schema_installer.h"
 #include "platform/cp932.h"
-#include "tdm_harness.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -26,25 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FirebirdServer;
 using testing::TdmHarness;
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::fileBytes;
 
 class BackupServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ZR_REQUIRE_FIREBIRD_SERVER(server);
     dir = std::make_unique<testing::ServerDataDir>(server);
-    h = std::make_unique<TdmHarness>(dir->path(), server.params(), server.host() + ":");
-    h->state.connectMode = ConnectMode::ClientServer;
-    h->state.sys.HostName = server.host();
+    h = testing::serverHarness(server, dir->path());
     h->state.sys.ServerTempPath = h->path("srvtemp");
     h->state.sys.AppName = "連動ﾃﾞｰﾀの作成";
-    h->createSystemDatabase();
     source = dataSet("data/0001", "元データ");
     store = std::make_unique<MyNumberStore>(h->dm, h->clock);
   }

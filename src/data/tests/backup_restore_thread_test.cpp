@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -19,8 +17,6 @@
 #include "data/failure_log.h"
 #include "data/fb_attachment.h"
 #include "data/fb_service.h"
-#include "data/fb_statement.h"
-#include "data/fb_transaction.h"
 #include "data/my_number_store.h"
 #include "data/schema_installer.h"
 #include "data/system_def.h"
@@ -28,7 +24,9 @@
 #include "platform/environment.h"
 #include "testsupport/firebird_server.h"
 #include "testsupport/scripted_ui.h"
+#include "testsupport/sql_query.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -36,29 +34,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScriptedUi;
 using testing::TempDir;
+using testing::fileBytes;
 
-// The embedded engine of this program runs this build's UDR plugin (the file-manager
-// routines), through an engine root of its own.
-class OwnEngineRoot final : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(testing::useOwnEngineRoot()) << "the Firebird files are missing"; }
-};
-[[maybe_unused]] ::testing::Environment* const gEngineRoot = ::testing::AddGlobalTestEnvironment(new OwnEngineRoot);
+// The embedded engine of this program runs this build's UDR plugin (the file-manager routines).
+[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new testing::OwnEngineRoot);
 
 constexpr const char* kPassword = "mn-秘密";
 constexpr std::int32_t kOpCode = 100007;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::set<std::string> namesIn(const std::string& folder) {
   std::set<std::string> names;
@@ -75,21 +57,7 @@ void exec(const std::string& database, const std::string& sql) {
 }
 
 // The rows of one column of a query, joined by "|".
-std::string rows(const std::string& database, const std::string& sql) {
-  fb::Attachment att = fb::Attachment::connect(database, params());
-  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-  tra.start();
-  std::string out;
-  {
-    fb::Statement st(tra, sql);
-    st.open();
-    while (st.next()) out += (out.empty() ? "" : "|") + st.getString(st.columnName(0));
-    st.close();
-  }
-  tra.commit();
-  att.detach();
-  return out;
-}
+std::string rows(const std::string& database, const std::string& sql) { return testing::queryText(database, params(), sql); }
 
 // The trailer of the summary used by the tests, as its bytes on disk.
 std::string expectedTrailer(const std::string& useMyNumber) {
@@ -159,7 +127,7 @@ class BackupWorkerTest : public ::testing::Test {
     return path;
   }
 
-  std::string myNumberLog() const { return cp932ToUtf8Lossy(readFile(m_dir.file("log/MyNumber.log"))); }
+  std::string myNumberLog() const { return testing::cp932FileText(m_dir.file("log/MyNumber.log")); }
 
   TempDir m_dir;
   LibraryState m_state;
@@ -196,7 +164,7 @@ TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup)
   EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
   EXPECT_GT(m_ui.pendingMessageCalls(), 0);
 
-  const std::string saved = readFile(backup);
+  const std::string saved = fileBytes(backup);
   const std::string trailer = expectedTrailer("0");
   ASSERT_GT(saved.size(), trailer.size());
   EXPECT_EQ(saved.substr(saved.size() - trailer.size()), trailer);
@@ -209,7 +177,7 @@ TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup)
   p->BackupFile = plain;
   p->Start();
   ASSERT_TRUE(p->Succeeded);
-  const std::string plainBytes = readFile(plain);
+  const std::string plainBytes = fileBytes(plain);
 
   TBackupRestoreThread reader(m_dm, m_store);
   EXPECT_TRUE(reader.ReadSummaryTrailer(backup, true));
@@ -221,7 +189,7 @@ TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup)
   EXPECT_EQ(reader.Summary.DataVersion, "14.0.0");
   EXPECT_EQ(reader.Summary.Gassan, 2);
   EXPECT_EQ(reader.Summary.UseMyNumber, 0);
-  const std::string stripped = readFile(backup);
+  const std::string stripped = fileBytes(backup);
   EXPECT_EQ(stripped, serviceBytes);
   EXPECT_FALSE(fs::exists(m_dir.file("backup/qxacc.wk_")));
   // The two backups differ only in the backup time of the header.
@@ -240,14 +208,14 @@ TEST_F(BackupWorkerTest, SaveWithoutCompanyNameWritesNoTrailer) {
   w->Summary.Shougou.clear();
   w->Start();
   ASSERT_TRUE(w->Succeeded);
-  const std::string saved = readFile(backup);
+  const std::string saved = fileBytes(backup);
   EXPECT_EQ(saved.find("## QuosbexZone"), std::string::npos);
 
   TBackupRestoreThread reader(m_dm, m_store);
   reader.Summary.Shougou = "前の値";
   EXPECT_FALSE(reader.ReadSummaryTrailer(backup, true));
   EXPECT_EQ(reader.Summary.Shougou, "");
-  EXPECT_EQ(readFile(backup), saved);
+  EXPECT_EQ(fileBytes(backup), saved);
 }
 
 TEST_F(BackupWorkerTest, ReadSummaryTrailerFindsTheMarkerAnywhere) {
@@ -273,13 +241,12 @@ TEST_F(BackupWorkerTest, ReadSummaryTrailerFindsTheMarkerAnywhere) {
     SCOPED_TRACE(row.name);
     std::string body(row.before, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7 + 3) % 251);
-    const std::string path = m_dir.file("backup/trailer.fbk");
-    writeFile(path, body + row.trailer);
+    const std::string path = m_dir.write("backup/trailer.fbk", body + row.trailer);
     TBackupRestoreThread reader(m_dm, m_store);
     EXPECT_EQ(reader.ReadSummaryTrailer(path, true), row.found);
     EXPECT_EQ(reader.Summary.Shougou, row.shougou);
     const bool marker = row.trailer.rfind("## QuosbexZone\r\n", 0) == 0;
-    EXPECT_EQ(readFile(path), marker ? body : body + row.trailer);
+    EXPECT_EQ(fileBytes(path), marker ? body : body + row.trailer);
     if (row.found) {
       EXPECT_EQ(reader.Summary.Kishu, "2023/01/01");
       EXPECT_EQ(reader.Summary.Kimatu, "");
@@ -289,11 +256,10 @@ TEST_F(BackupWorkerTest, ReadSummaryTrailerFindsTheMarkerAnywhere) {
     }
   }
   // Without the strip flag the file stays as it is.
-  const std::string path = m_dir.file("backup/keep.fbk");
-  writeFile(path, std::string(600, 'a') + summary);
+  const std::string path = m_dir.write("backup/keep.fbk", std::string(600, 'a') + summary);
   TBackupRestoreThread reader(m_dm, m_store);
   EXPECT_TRUE(reader.ReadSummaryTrailer(path, false));
-  EXPECT_EQ(readFile(path), std::string(600, 'a') + summary);
+  EXPECT_EQ(fileBytes(path), std::string(600, 'a') + summary);
 }
 
 TEST_F(BackupWorkerTest, AFileOfAnotherNameIsRefusedAndNothingIsTouched) {
@@ -327,8 +293,8 @@ TEST_F(BackupWorkerTest, AFileOfAnotherNameIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(w->ErrCode, row.code);
     EXPECT_EQ(w->ErrMessage, "指定されたファイルはルミナ財務用のデータではありません。");
     EXPECT_EQ(w->ErrDetail, row.detail);
-    EXPECT_EQ(readFile(other), "not a database");
-    EXPECT_EQ(readFile(backup), "backup bytes");
+    EXPECT_EQ(fileBytes(other), "not a database");
+    EXPECT_EQ(fileBytes(backup), "backup bytes");
     EXPECT_FALSE(fs::exists(m_dir.file("backup/new.fbk")));
     EXPECT_EQ(namesIn(m_dir.file("data")), before);
     EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
@@ -535,7 +501,7 @@ TEST_F(BackupWorkerTest, MyNumberQuestionOfSaves) {
     }
     const bool included = std::string(row.numbers) != "0";
     EXPECT_EQ(w->Summary.UseMyNumber, included ? 1 : 0);
-    const std::string saved = readFile(backup);
+    const std::string saved = fileBytes(backup);
     const std::string trailer = expectedTrailer(included ? "1" : "0");
     ASSERT_GT(saved.size(), trailer.size());
     EXPECT_EQ(saved.substr(saved.size() - trailer.size()), trailer);
@@ -636,7 +602,7 @@ TEST_F(FileManagerTransferTest, SaveAndRestoreGoThroughTheServerWorkFile) {
   const std::string work = m_dir.file("srvtemp/qxacc.100007");
   ASSERT_TRUE(fs::exists(work));
   const std::string trailer = expectedTrailer("0");
-  EXPECT_EQ(readFile(backup), readFile(work) + trailer);
+  EXPECT_EQ(fileBytes(backup), fileBytes(work) + trailer);
 
   const std::string target = m_dir.file("data2/qxacc.fdb");
   makeUserDatabase(target, "復元先");
@@ -652,7 +618,7 @@ TEST_F(FileManagerTransferTest, SaveAndRestoreGoThroughTheServerWorkFile) {
   EXPECT_EQ(r->ErrCode, "");
   EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
   EXPECT_EQ(transferRows(), "");
-  EXPECT_EQ(readFile(work), readFile(backup));
+  EXPECT_EQ(fileBytes(work), fileBytes(backup));
   EXPECT_EQ(rows(target, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
 }
 

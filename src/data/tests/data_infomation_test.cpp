@@ -6,8 +6,9 @@
 
 #include "data/acc_info.h"
 #include "data/scramble.h"
-#include "data/tests/data_set_fixture.h"
 #include "platform/ini_file.h"
+#include "testsupport/data_set_fixture.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(DataInfomation, FirstReadingOfAStandAloneDataSetWritesItsFile) {
   EXPECT_EQ(rec.OPCODE, 0);
   EXPECT_EQ(rec.SHOUGOU, "株式会社テスト商事");
   EXPECT_EQ(rec.VerMajor, 14);
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"),
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"),
             iniBytes(std::string("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\nREAD_ONLY=0\n\n") +
                      kDataInfoOfTheTestSet));
   EXPECT_FALSE(h.dm->IBDatabaseDAT.isConnected());
@@ -117,13 +118,13 @@ TEST_F(DataInfomation, ReadingFoldersWithoutAFileToWrite) {
 TEST_F(DataInfomation, DataStatusWritesOrRemovesTheOperator) {
   h.m_root.write("DATA/0001/qxacc.ini", iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\n"));
   ASSERT_TRUE(info.SetDataStatus(folder, kDataStatusDamaged));
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"),
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"),
             iniBytes("[DATASTS]\nSTATUS=10\nSHARE_STATUS=1\nUPDATE_LOCK=0\nOPCODE=100000003\nOPERATOR=山田太郎\n"));
   ASSERT_TRUE(info.SetDataStatus(folder, kDataStatusFree));
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"),
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"),
             iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\n"));
   ASSERT_TRUE(info.SetShareStatus(folder, kDataStatusInUse));
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"),
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"),
             iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=2\nUPDATE_LOCK=0\nSHARE_OPCODE=100000003\n"
                      "SHARE_OPERATOR=山田太郎\n"));
 
@@ -142,7 +143,7 @@ TEST_F(DataInfomation, WriteIniFileErasesTheNamedSectionOnly) {
   rec.SHARE_OPCODE = 0;
   rec.SHOUGOU = "新";
   ASSERT_TRUE(info.WriteIniFile(folder, "DATASTS", rec));
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"),
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"),
             iniBytes("[DATAINFO]\nSHOUGOU=旧\n\n[DATASTS]\nSTATUS=2\nOPCODE=100000003\nOPERATOR=山田太郎\nSHARE_STATUS=1\n"
                      "UPDATE_LOCK=0\nREAD_ONLY=0\n"));
 }

@@ -11,32 +11,25 @@
 
 #include "data/db_error.h"
 #include "data/registry_tables.h"
-#include "tdm_harness.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_database.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TdmHarness;
+using testing::fileBytes;
 
-class OwnEngineRoot final : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(testing::useOwnEngineRoot()) << "the Firebird files are not installed"; }
-};
-[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new OwnEngineRoot);
+[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new testing::OwnEngineRoot);
 
 constexpr const char* kMsgDefConnect = "システムデータベースの接続処理に失敗しました。";
 constexpr const char* kMsgDatConnect =
     "ユーザーデータベースの接続処理に失敗しました。\rDBファイルが削除、破損 または 使用中の可能性がありますので接続パスを確認して下さい。";
 constexpr const char* kIoErrorText = "（ファイルの入出力エラーが発生しました）";
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string canonicalPath(const std::string& path) { return fs::weakly_canonical(path).string(); }
 
@@ -442,7 +435,7 @@ TEST_F(DataModuleTest, ServerFileOperationsRunThroughThePlugin) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(dm.ServerFileOperation(row.mode, row.path1, row.path2), row.result);
   }
-  EXPECT_EQ(readFile(a), "bytes");
+  EXPECT_EQ(fileBytes(a), "bytes");
   EXPECT_FALSE(fs::exists(h.path("work/sub/b.txt")));
   EXPECT_FALSE(fs::exists(h.path("work/x")));
   EXPECT_TRUE(h.ui.lines().empty());
@@ -537,8 +530,8 @@ TEST_F(DataModuleTest, LocalFileOperationsKeepToTheProtectedRoots) {
     EXPECT_EQ(row.call(), row.result);
     EXPECT_EQ(h.ui.lines(), row.boxes);
   }
-  EXPECT_EQ(readFile(outside), "o");
-  EXPECT_EQ(readFile(f1), "one");
+  EXPECT_EQ(fileBytes(outside), "o");
+  EXPECT_EQ(fileBytes(f1), "one");
   EXPECT_FALSE(fs::exists(data + "/copy"));
   EXPECT_FALSE(fs::exists(data + "/moved.txt"));
 }
@@ -550,8 +543,8 @@ TEST_F(DataModuleTest, DeleteWithUndoMovesToTheTrash) {
   std::ofstream(file) << "keep me";
   EXPECT_TRUE(dm.LocFileDelete(file, 0, true));
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(readFile(h.path("share/Trash/files/f.txt")), "keep me");
-  const std::string info = readFile(h.path("share/Trash/info/f.txt.trashinfo"));
+  EXPECT_EQ(fileBytes(h.path("share/Trash/files/f.txt")), "keep me");
+  const std::string info = fileBytes(h.path("share/Trash/info/f.txt.trashinfo"));
   const std::string head = "[Trash Info]\nPath=" + canonicalPath(h.path("data")) + "/f.txt\nDeletionDate=";
   EXPECT_EQ(info.substr(0, head.size()), head);
 }
@@ -586,7 +579,7 @@ TEST_F(BackupTest, ServiceFormBacksUpAndRestoresLocally) {
   EXPECT_GT(h.ui.pendingMessageCalls(), 0) << "the user interface stays responsive";
   ASSERT_TRUE(dm.BackupFDB(ServiceProtocol::Local, "", false, moved, db));
   EXPECT_FALSE(fs::exists(folder + "/qxacc.fb_"));
-  EXPECT_NE(readFile(moved), "an older backup");
+  EXPECT_NE(fileBytes(moved), "an older backup");
 
   // A user database starts without the processing history; any other file keeps it.
   const std::string restoredUser = h.path("restored/qxacc.fdb");
@@ -642,7 +635,7 @@ TEST_F(BackupTest, ToolFormOnThisComputerUsesTheServiceAndGbakLogErrorsFail) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "error: データベースのバックアップに失敗しました。\r\r[詳細情報]\r"
                       "バックアップツール(gbak.exe)が起動出来ませんでした。\r処理を終了します。");
-  const std::string gbakLog = readFile(h.path("temp/gbak.log"));
+  const std::string gbakLog = fileBytes(h.path("temp/gbak.log"));
   EXPECT_NE(gbakLog.find("ERROR"), std::string::npos);
   EXPECT_EQ(lines[1], "error: データベースのリストアに失敗しました。\r\r[詳細情報]\rリストア中にエラーが発生しました。\r" + gbakLog);
 }

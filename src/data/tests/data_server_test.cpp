@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "data/schema_installer.h"
-#include "tdm_harness.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FirebirdServer;
 using testing::TdmHarness;
+using testing::fileBytes;
 
 // The server starts before the first database call, so that this program's client can take
 // the server's port as its default one: "127.0.0.1:<path>" then reaches the server.
@@ -34,11 +36,6 @@ class ServerEnvironment final : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string protocolOf(fb::Attachment& att) {
   return testing::queryText(att,
                             "SELECT TRIM(CURRENT_USER) || ' ' || COALESCE(MON$REMOTE_PROTOCOL, 'embedded') "
@@ -51,10 +48,7 @@ class ServerTest : public ::testing::Test {
   void SetUp() override {
     ZR_REQUIRE_FIREBIRD_SERVER(server);
     dir = std::make_unique<testing::ServerDataDir>(server);
-    h = std::make_unique<TdmHarness>(dir->path(), server.params(), server.host() + ":");
-    h->state.connectMode = ConnectMode::ClientServer;
-    h->state.sys.HostName = server.host();
-    h->createSystemDatabase();
+    h = testing::serverHarness(server, dir->path());
   }
 
   // The user database of a data folder with one processing-history row and one setting.
@@ -189,7 +183,7 @@ TEST_F(ServerTest, ServiceFormBacksUpAndRestoresOnTheServer) {
   // Written beside the database as ".fb_" and moved by the server's file routines.
   ASSERT_TRUE(dm.BackupFDB(ServiceProtocol::Tcp, server.host(), false, moved, db));
   EXPECT_FALSE(fs::exists(folder + "/qxacc.fb_"));
-  EXPECT_NE(readFile(moved), "an older backup");
+  EXPECT_NE(fileBytes(moved), "an older backup");
 
   fs::create_directories(h->path("restored"));
   ASSERT_TRUE(dm.RestoreFDB(ServiceProtocol::Tcp, server.host(), false, moved, h->path("restored/qxacc.fdb")));
@@ -219,7 +213,7 @@ TEST_F(ServerTest, ToolFormRunsGbakWithThePasswordInItsEnvironment) {
 
   const std::string log = h->path("temp/gbak.log");
   const std::string password = "ISC_PASSWORD=" + server.password() + "\n";
-  EXPECT_EQ(readFile(notes), "-b\n-g\n-user\nLUMINA\n-y\n" + log + "\n" + server.host() + ":" + folder +
+  EXPECT_EQ(fileBytes(notes), "-b\n-g\n-user\nLUMINA\n-y\n" + log + "\n" + server.host() + ":" + folder +
                                  "/qxacc.fdb\n" + backup + "\n--\n" + password + "-c\n-bu\n4096\n-p\n16384\n-user\n"
                                  "LUMINA\n-y\n" + log + "\n" + backup + "\n" + server.host() + ":" + restored + "\n--\n" +
                                  password);

@@ -5,7 +5,7 @@
 #include "data/acc_info.h"
 #include "data/data_list_rec_no.h"
 #include "data/data_set_rights.h"
-#include "data/tests/data_set_fixture.h"
+#include "testsupport/data_set_fixture.h"
 
 namespace zr {
 namespace {

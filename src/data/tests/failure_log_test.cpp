@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "data/db_error.h"
-#include "platform/cp932.h"
 #include "platform/environment.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
 
 using testing::ScriptedUi;
 using testing::TempDir;
+using testing::sjis;
 
 constexpr const char* kUserDb = "/var/lib/zeimon/data/0001/qxacc.fdb";
 constexpr const char* kRestart =
@@ -46,8 +47,6 @@ struct Harness {
   std::string lastFile() const { return tmp.read("log/ErrFbAccess.txt"); }
 };
 
-std::string cp932(const std::string& utf8) { return utf8ToCp932(utf8).value(); }
-
 TEST(FailureLog, TwoErrorsInARowAppendFourLinesAndKeepTheLastTwo) {
   Harness h;
   h.tmp.write("log/ErrFbAccess.log", "earlier line\r\n");
@@ -68,7 +67,7 @@ TEST(FailureLog, TwoErrorsInARowAppendFourLinesAndKeepTheLastTwo) {
       "Error=TDM.fnGetAccInfo [335544580] (-204) "
       "\x81\x69\x96\xa2\x92\x6d\x82\xcc\x83\x65\x81\x5b\x83\x75\x83\x8b\x82\xc5\x82\xb7\x81\x6a"
       ",unknown table KS_SISAN\r\n";
-  EXPECT_EQ(h.logFile(), "earlier line\r\n" + cp932(first) + second);
+  EXPECT_EQ(h.logFile(), "earlier line\r\n" + sjis(first) + second);
   EXPECT_EQ(h.lastFile(), second);
 
   // The first shows its message with the details; the second had no message and only logs.
@@ -155,7 +154,7 @@ TEST(FailureLog, FatalErrorShowsOnceEndsTheProgramAndSilencesLaterErrors) {
     EXPECT_EQ(h.ui.lines()[0], "error: " + row.shown);
     EXPECT_EQ(h.ui.transcript()[0].buttons, std::vector<std::string>{"OK"});
     const std::string expectedLog =
-        cp932("2024/03/05 09:07:02," + std::string(row.pcName) + ",10003,Serial=,AppVer=14.0.0,DBName=:" +
+        sjis("2024/03/05 09:07:02," + std::string(row.pcName) + ",10003,Serial=,AppVer=14.0.0,DBName=:" +
               std::string(kUserDb) +
               ",DataVer=\r\n" + row.logLine2 + "\r\n");
     EXPECT_EQ(h.logFile(), expectedLog);
@@ -195,7 +194,7 @@ TEST(FailureLog, CharactersShiftJisLacksAreLoggedAsQuestionMarks) {
   h.log.ReportDbError(DbError(335544580, -204, "unknown table KS_SISAN \xF0\x9F\x98\x80"), "TDM.fnGetAccInfo", "");
   const std::string text = h.lastFile();
   EXPECT_EQ(text.substr(text.find("\r\n") + 2),
-            "Error=TDM.fnGetAccInfo [335544580] (-204) " + cp932("（未知のテーブルです）") + ",unknown table KS_SISAN ?\r\n");
+            "Error=TDM.fnGetAccInfo [335544580] (-204) " + sjis("（未知のテーブルです）") + ",unknown table KS_SISAN ?\r\n");
 }
 
 TEST(ShowErrorMessage, AddsTheDetailBlockWhenGiven) {

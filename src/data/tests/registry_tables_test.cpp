@@ -12,10 +12,11 @@
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
 #include "platform/cp932.h"
-#include "tdm_harness.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_database.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -23,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::queryText;
 
-class OwnEngineRoot final : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(testing::useOwnEngineRoot()) << "the Firebird files are not installed"; }
-};
-[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new OwnEngineRoot);
+[[maybe_unused]] ::testing::Environment* const gEngine = ::testing::AddGlobalTestEnvironment(new testing::OwnEngineRoot);
 
 DateTime day() { return DateTime::date(2024, 3, 5); }
 DateTime moment() { return DateTime::fromYmdHms(2024, 3, 5, 9, 7, 2).value(); }
@@ -192,8 +189,7 @@ TEST_F(RegistryTest, BlobsKeepPicturesAndMemos) {
     ASSERT_TRUE(AccRegBlobPut(dm, "画像", "ロゴ", row.type, row.value));
     EXPECT_EQ(AccRegBlobGet(dm, "画像", "ロゴ", h.clock), std::optional<std::string>(row.expected));
     if (row.type != kRegMemo) {
-      std::ifstream in(row.expected, std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), picture);
+      EXPECT_EQ(testing::fileBytes(row.expected), picture);
     }
   }
   // The memo is kept in the database's character set (Shift-JIS), as the product keeps it.

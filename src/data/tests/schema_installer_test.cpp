@@ -10,6 +10,7 @@
 #include "data/fb_attachment.h"
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
+#include "testsupport/sql_query.h"
 #include "testsupport/temp_database.h"
 #include "testsupport/temp_dir.h"
 
@@ -20,33 +21,8 @@ using Rows = std::vector<std::string>;
 
 fb::ConnectParams params() { return testing::TempDatabase::params(); }
 
-// Every row of a query, its columns as text joined with "|".
-Rows query(fb::Attachment& att, std::string_view sql) {
-  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-  tra.start();
-  fb::Statement st(tra, sql);
-  st.open();
-  Rows rows;
-  while (st.next()) {
-    std::string row;
-    for (int i = 0; i < st.columnCount(); ++i) {
-      if (i > 0) row += "|";
-      row += st.getString(st.columnName(i));
-    }
-    rows.push_back(row);
-  }
-  st.close();
-  tra.commit();
-  return rows;
-}
-
-void exec(fb::Attachment& att, std::string_view sql) {
-  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-  tra.start();
-  fb::Statement st(tra, sql);
-  st.execute();
-  tra.commit();
-}
+Rows query(fb::Attachment& att, std::string_view sql) { return testing::queryRows(att, sql); }
+void exec(fb::Attachment& att, std::string_view sql) { testing::execSql(att, sql); }
 
 const char* const kDataListTables[] = {"DATALIST", "DATALIST_EX", "CHILD_DATALIST", "SERVERDATALIST",
                                        "CHILD_SERVERDATALIST"};

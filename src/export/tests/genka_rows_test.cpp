@@ -9,25 +9,17 @@
 
 #include "export/data_export_error.h"
 #include "export/item_ids.h"
+#include "genka_test_context.h"
 
 namespace zr {
 namespace {
 
+using testing::fiscal2023;
 using Expected = std::map<std::string, std::string>;
 using Filler = void (*)(const KsSisanRow&, const GenkaContext&, std::vector<std::string>&);
 
 Currency yen(std::int64_t y) { return Currency::fromYen(y); }
 DateTime date(int y, int m, int d) { return DateTime::date(y, m, d); }
-
-GenkaContext fiscal2023() {
-  GenkaContext ctx;
-  ctx.KISHU = date(2023, 4, 1);
-  ctx.KIMATU = date(2024, 3, 31);
-  ctx.StartMonthOffset = 0;
-  ctx.LastMonthOffset = 11;
-  ctx.Eras = builtInEraTable();
-  return ctx;
-}
 
 // Every item of `row` is the expected text, and every item not named is empty.
 void expectRow(const std::vector<std::string>& row, std::span<const char* const> ids, const Expected& expected) {

@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "genka_test_context.h"
 #include "platform/cp932.h"
 
 namespace zr {
 namespace {
 
+using testing::fiscal2023;
+
 Currency yen(std::int64_t y) { return Currency::fromYen(y); }
 Currency raw(std::int64_t r) { return Currency::fromRaw(r); }
 DateTime date(int y, int m, int d) { return DateTime::date(y, m, d); }
-
-GenkaContext fiscal2023() {
-  GenkaContext ctx;
-  ctx.KISHU = date(2023, 4, 1);
-  ctx.KIMATU = date(2024, 3, 31);
-  ctx.StartMonthOffset = 0;
-  ctx.LastMonthOffset = 11;
-  ctx.Eras = builtInEraTable();
-  return ctx;
-}
 
 std::size_t cp932Width(const std::string& utf8) { return utf8ToCp932(utf8).value().size(); }
 

@@ -1,26 +1,19 @@
 #include "golden_file.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
+#include "platform/file_bytes.h"
 
 namespace zr::testing {
 
 namespace {
-
-std::string readAll(const std::string& path, bool& found) {
-  std::ifstream in(path, std::ios::binary);
-  found = static_cast<bool>(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The file as UTF-8 with a line break between adjacent tags, so that a difference shows as the
 // element it is in.
@@ -60,16 +53,13 @@ void expectMatchesGolden(const std::string& actual, const std::string& name) {
   const std::string path = goldenPath(name);
   const char* update = std::getenv("ZR_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << actual;
-    ASSERT_TRUE(static_cast<bool>(out)) << "cannot write " << path;
+    ASSERT_TRUE(WriteFileBytes(path, actual)) << "cannot write " << path;
     std::cout << "golden file rewritten: " << path << "\n";
     return;
   }
-  bool found = false;
-  const std::string expected = readAll(path, found);
-  ASSERT_TRUE(found) << "no golden file " << path << " (run once with ZR_UPDATE_GOLDEN=1 and review it)";
-  if (expected != actual) ADD_FAILURE() << "differs from " << path << "\n" << difference(expected, actual);
+  const std::optional<std::string> expected = ReadFileBytes(path);
+  ASSERT_TRUE(expected) << "no golden file " << path << " (run once with ZR_UPDATE_GOLDEN=1 and review it)";
+  if (*expected != actual) ADD_FAILURE() << "differs from " << path << "\n" << difference(*expected, actual);
 }
 
 }  // namespace zr::testing

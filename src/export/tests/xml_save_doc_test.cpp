@@ -111,6 +111,87 @@ TEST(XmlSaveDocTest, ValuesReadBackInTheirReplacedForm) {
   }
 }
 
+// The bytes of a value in a text and in an attribute: replaced, escaped once more as the
+// serializer escapes each, and converted to CP932.
+TEST(XmlSaveDocTest, ValuesAreWrittenInTheirExactBytes) {
+  struct Row {
+    const char* name;
+    std::string value;
+    std::string text;
+    std::string attribute;
+  };
+  const Row rows[] = {
+      {"digits as they stand", "1234567", "1234567", "1234567"},
+      {"long plain text as it stands", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 abcdefghij",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 abcdefghij", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 abcdefghij"},
+      {"replaced characters escaped twice", "A&B<'\">", "A&amp;amp;B&amp;lt;&amp;apos;&amp;quot;&amp;gt;",
+       "A&amp;amp;B&amp;lt;&amp;apos;&amp;quot;&amp;gt;"},
+      {"tab and line feed kept in a text only", "a\tb\nc", "a\tb\nc", "a&#9;b&#10;c"},
+      {"carriage return a reference in both", "a\rb", "a&#13;b", "a&#13;b"},
+      {"kanji and half-width kana", "株ｶ", "\x8a\x94\xb6", "\x8a\x94\xb6"},
+      {"kanji with a replaced character", "株&A", "\x8a\x94&amp;amp;A", "\x8a\x94&amp;amp;A"},
+      {"yen sign written as the backslash byte", "\u00A5100", "\x5c" "100", "\x5c" "100"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string path = dir.file("b.xml");
+    TXmlSaveDoc doc(path);
+    doc.CreateRootNode("R", "");
+    doc.AddTextNode(doc.AddNode(nullptr, "D"), "T", row.value, "a", row.value);
+    doc.SaveToFile();
+    EXPECT_EQ(dir.read("b.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R><D><T a=\"" + row.attribute +
+                                     "\">" + row.text + "</T></D></R>\n");
+  }
+}
+
+// Rows repeat their names in the same order; a row that breaks the order, or a name buffer
+// that holds another name at the same address, still gets its own names.
+TEST(XmlSaveDocTest, RepeatedNamesInAnyOrderAreWrittenAsGiven) {
+  TempDir dir;
+  const std::string path = dir.file("n.xml");
+  std::string changing = "YYYY";
+  {
+    TXmlSaveDoc doc(path);
+    doc.CreateRootNode("R", "");
+    for (int r = 0; r < 3; ++r) {
+      const XmlNode row = doc.AddNode(nullptr, "ROW");
+      doc.AddTextNode(row, "X", "1");
+      doc.AddTextNode(row, changing, "2");
+      doc.AddTextNode(row, "Z", "3");
+    }
+    changing = "WWWW";  // same length, same buffer
+    const XmlNode row = doc.AddNode(nullptr, "ROW");
+    doc.AddTextNode(row, "X", "1");
+    doc.AddTextNode(row, changing, "2");
+    doc.AddTextNode(row, "X", "3");
+    doc.AddTextNode(row, "Z", "4");
+    doc.SaveToFile();
+  }
+  const std::string row = "<ROW><X>1</X><YYYY>2</YYYY><Z>3</Z></ROW>";
+  EXPECT_EQ(dir.read("n.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R>" + row + row + row +
+                                   "<ROW><X>1</X><WWWW>2</WWWW><X>3</X><Z>4</Z></ROW></R>\n");
+}
+
+// An element larger than the write buffer is written whole, in place.
+TEST(XmlSaveDocTest, ElementLargerThanTheBufferIsWrittenWhole) {
+  TempDir dir;
+  const std::string path = dir.file("h.xml");
+  const std::string attribute(200000, 'a');
+  const std::string text = std::string(300000, 'x') + "株";
+  {
+    TXmlSaveDoc doc(path);
+    doc.CreateRootNode("R", "");
+    const XmlNode data = doc.AddNode(nullptr, "D");
+    doc.AddTextNode(data, "S", "before");
+    doc.AddTextNode(data, "T", text, "a", attribute);
+    doc.AddTextNode(data, "S", "after");
+    doc.SaveToFile();
+  }
+  EXPECT_EQ(dir.read("h.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R><D><S>before</S><T a=\"" +
+                                   attribute + "\">" + std::string(300000, 'x') + "\x8a\x94</T><S>after</S></D></R>\n");
+}
+
 TEST(XmlSaveDocTest, ElementOrderFollowsTheCalls) {
   TempDir dir;
   const std::string path = dir.file("o.xml");

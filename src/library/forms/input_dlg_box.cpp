@@ -14,6 +14,7 @@
 
 #include "library/forms/era_date_edit.h"
 #include "library/forms/message_box2_dialog.h"
+#include "library/forms/qt_text.h"
 #include "library/input_dlg_rules.h"
 #include "library/library_messages.h"
 #include "platform/ui_port.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr int kBoxWidth = 420;
 constexpr int kHintHeight = 60;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QString withLineBreaks(const std::string& s) {
-  QString t = qs(s);
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
-}
 
 // The character a key press types; 0 for keys that type nothing (arrows, function keys).
 char32_t typedChar(const QKeyEvent* event) {
@@ -57,7 +49,7 @@ TInputDlgBox::TInputDlgBox(UiPort& ui, InputRequest& request, const EraCalendar&
   layout->setContentsMargins(12, 12, 12, 12);
   layout->setSpacing(8);
 
-  auto* message = new QLabel(withLineBreaks(request.message), this);
+  auto* message = new QLabel(toQStringLines(request.message), this);
   message->setObjectName(QStringLiteral("message"));
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
@@ -71,8 +63,8 @@ TInputDlgBox::TInputDlgBox(UiPort& ui, InputRequest& request, const EraCalendar&
       m_choice = new QComboBox(this);
       m_choice->setObjectName(QStringLiteral("choice"));
       m_choice->setEditable(true);
-      for (const std::string& c : request.choices) m_choice->addItem(qs(c));
-      m_choice->setCurrentText(qs(request.value));
+      for (const std::string& c : request.choices) m_choice->addItem(toQString(c));
+      m_choice->setCurrentText(toQString(request.value));
       if (request.maxLength > 0) m_choice->lineEdit()->setMaxLength(request.maxLength);
       m_choice->lineEdit()->installEventFilter(this);
       layout->addWidget(m_choice);
@@ -102,16 +94,16 @@ TInputDlgBox::TInputDlgBox(UiPort& ui, InputRequest& request, const EraCalendar&
       if (request.kind == InputKind::Amount) {
         m_text->setAlignment(Qt::AlignRight);
         m_text->setAttribute(Qt::WA_InputMethodEnabled, false);
-        m_text->setText(qs(FormatAmountText(request.value)));
+        m_text->setText(toQString(FormatAmountText(request.value)));
         QObject::connect(m_text, &QLineEdit::textEdited, this, [this](const QString& text) {
           // The separators move with the digits; the cursor keeps its distance from the end.
           const int fromEnd = static_cast<int>(text.size()) - m_text->cursorPosition();
-          const QString shown = qs(FormatAmountText(text.toStdString()));
+          const QString shown = toQString(FormatAmountText(text.toStdString()));
           m_text->setText(shown);
           m_text->setCursorPosition(std::max(0, static_cast<int>(shown.size()) - fromEnd));
         });
       } else {
-        m_text->setText(qs(request.value));
+        m_text->setText(toQString(request.value));
         if (request.maxLength > 0) m_text->setMaxLength(request.maxLength);
       }
       layout->addWidget(m_text);
@@ -128,7 +120,7 @@ TInputDlgBox::TInputDlgBox(UiPort& ui, InputRequest& request, const EraCalendar&
     }
   }
 
-  auto* hint = new QPlainTextEdit(withLineBreaks(request.hint), this);
+  auto* hint = new QPlainTextEdit(toQStringLines(request.hint), this);
   hint->setObjectName(QStringLiteral("hint"));
   hint->setReadOnly(true);
   hint->setFocusPolicy(Qt::NoFocus);

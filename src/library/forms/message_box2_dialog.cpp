@@ -13,13 +13,12 @@
 #include <QUrl>
 
 #include "library/forms/library_font.h"
+#include "library/forms/qt_text.h"
 #include "library/message_box2_layout.h"
 
 namespace zr {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QRect toQRect(const LayoutRect& r) { return {r.left, r.top, r.width, r.height}; }
 
@@ -89,7 +88,7 @@ TMessageBox2::TMessageBox2(TMessage2InfoRec& rec, QWidget* owner)
   setFont(LibraryDialogFont());
   // A predefined message (a non-zero code) keeps the texts the caller gave: this program
   // defines none of its own.
-  setWindowTitle(qs(rec.Title));
+  setWindowTitle(toQString(rec.Title));
 
   const double scale = screenScale(this);
   const QFontMetrics fm(font());
@@ -97,12 +96,12 @@ TMessageBox2::TMessageBox2(TMessage2InfoRec& rec, QWidget* owner)
   metrics.scale = scale;
   metrics.lineHeight = fm.height();
   for (std::size_t i = 0; i < rec.Lines.size(); ++i)
-    metrics.lineWidths[i] = fm.horizontalAdvance(qs(rec.Lines[i].Text));
+    metrics.lineWidths[i] = fm.horizontalAdvance(toQString(rec.Lines[i].Text));
   const auto shown = shownMsg2Buttons(rec);
-  for (const auto& b : shown) metrics.buttonTextWidths.push_back(fm.horizontalAdvance(drawnCaption(qs(b.caption))));
+  for (const auto& b : shown) metrics.buttonTextWidths.push_back(fm.horizontalAdvance(drawnCaption(toQString(b.caption))));
   metrics.buttonTextHeight = fm.height();
 
-  m_agree = new QCheckBox(qs(rec.AgreeCaption), this);
+  m_agree = new QCheckBox(toQString(rec.AgreeCaption), this);
   m_agree->setObjectName(QStringLiteral("agree"));
   m_agree->setChecked(rec.AgreeState != 0);
   metrics.agreeHeight = m_agree->sizeHint().height();
@@ -116,7 +115,7 @@ TMessageBox2::TMessageBox2(TMessage2InfoRec& rec, QWidget* owner)
 
   for (std::size_t i = 0; i < rec.Lines.size(); ++i) {
     const TMessage2CaptionRec& line = rec.Lines[i];
-    QLabel* label = line.Link.empty() ? new QLabel(qs(line.Text), this) : new LinkLabel(qs(line.Text), qs(line.Link), this);
+    QLabel* label = line.Link.empty() ? new QLabel(toQString(line.Text), this) : new LinkLabel(toQString(line.Text), toQString(line.Link), this);
     label->setObjectName(QStringLiteral("line%1").arg(i));
     label->setTextFormat(Qt::PlainText);
     if (line.Link.empty()) setTextColor(label, toQColor(line.Color, palette()));
@@ -129,7 +128,7 @@ TMessageBox2::TMessageBox2(TMessage2InfoRec& rec, QWidget* owner)
   if (agreeVisible) m_agree->setGeometry(toQRect(layout.agree));
 
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    auto* button = new QPushButton(qs(shown[i].caption), this);
+    auto* button = new QPushButton(toQString(shown[i].caption), this);
     button->setObjectName(QStringLiteral("button%1").arg(i));
     button->setGeometry(toQRect(layout.buttons[i]));
     const int result = static_cast<int>(shown[i].result);
@@ -174,7 +173,7 @@ void TMessageBox2::keyPressEvent(QKeyEvent* event) {
       done(static_cast<int>(ModalResult::Cancel));
       return;
     case Message2KeyAction::CopyText:
-      QGuiApplication::clipboard()->setText(qs(Message2ClipboardText(m_rec)));
+      QGuiApplication::clipboard()->setText(toQString(Message2ClipboardText(m_rec)));
       return;
     case Message2KeyAction::None:
       break;

@@ -13,22 +13,10 @@
 
 #include "library/forms/library_font.h"
 #include "library/forms/message_box2_dialog.h"
+#include "library/forms/qt_text.h"
 #include "library/message_box_rules.h"
 
 namespace zr {
-
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QString withLineBreaks(const std::string& s) {
-  QString t = qs(s);
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
-}
-
-}  // namespace
 
 TMessageBox::TMessageBox(UiPort& ui, const TMessageInfoRec& rec, QWidget* owner)
     : BsdiDialog(std::make_unique<TBSDI>(BsdiServices(ui), "MessageBox", rec.Title), owner) {
@@ -42,7 +30,7 @@ TMessageBox::TMessageBox(UiPort& ui, const TMessageInfoRec& rec, QWidget* owner)
   layout->setContentsMargins(px(12), px(12), px(12), px(12));
   layout->setSpacing(px(6));
 
-  auto* message = new QLabel(withLineBreaks(rec.Message), this);
+  auto* message = new QLabel(toQStringLines(rec.Message), this);
   message->setObjectName(QStringLiteral("message"));
   message->setTextFormat(Qt::PlainText);
   message->setWordWrap(true);
@@ -56,25 +44,25 @@ TMessageBox::TMessageBox(UiPort& ui, const TMessageInfoRec& rec, QWidget* owner)
   details->setObjectName(QStringLiteral("details"));
   details->setReadOnly(true);
   details->setFont(LibraryFixedFont());
-  for (const std::string& line : rec.Details) details->appendPlainText(qs(line));
+  for (const std::string& line : rec.Details) details->appendPlainText(toQString(line));
   details->setFixedHeight(px(kMessageBoxMemoHeight));
   details->setVisible(shape.memoVisible);
   if (shape.memoVisible) layout->addWidget(details);
 
-  auto* agree = new QCheckBox(qs(shape.agreeCaption), this);
+  auto* agree = new QCheckBox(toQString(shape.agreeCaption), this);
   agree->setObjectName(QStringLiteral("agree"));
   agree->setVisible(shape.agreeVisible);
   if (shape.agreeVisible) layout->addWidget(agree);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* ok = new QPushButton(qs(shape.buttons[0]), this);
+  auto* ok = new QPushButton(toQString(shape.buttons[0]), this);
   ok->setObjectName(QStringLiteral("ok"));
   ok->setMinimumWidth(px(75));
   buttons->addWidget(ok);
   QObject::connect(ok, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Ok)); });
   if (shape.buttons.size() > 1) {
-    auto* cancel = new QPushButton(qs(shape.buttons[1]), this);
+    auto* cancel = new QPushButton(toQString(shape.buttons[1]), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setMinimumWidth(px(75));
     buttons->addSpacing(px(10));

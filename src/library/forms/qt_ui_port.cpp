@@ -10,20 +10,11 @@
 #include "library/forms/library_font.h"
 #include "library/forms/message_box2_dialog.h"
 #include "library/forms/message_box_dialog.h"
+#include "library/forms/qt_text.h"
 
 namespace zr {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// The system joins lines with "\r"; Qt breaks lines at "\n".
-QString lines(const std::string& s) {
-  QString t = qs(s);
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return t;
-}
 
 QMessageBox::Icon iconFor(MessageKind kind) {
   switch (kind) {
@@ -99,7 +90,7 @@ std::string toQtFilter(const std::string& filter) {
 }
 
 ModalResult QtUiPort::messageBox(MessageKind kind, const std::string& text, MessageButtons buttons) {
-  QMessageBox box(iconFor(kind), titleFor(kind), lines(text), QMessageBox::NoButton, ownerWindow());
+  QMessageBox box(iconFor(kind), titleFor(kind), toQStringLines(text), QMessageBox::NoButton, ownerWindow());
   box.setFont(LibraryDialogFont());
   struct B {
     QMessageBox::StandardButton button;
@@ -145,10 +136,10 @@ std::unique_ptr<ProgressWindow> QtUiPort::showProgress(const ProgressRequest& re
 }
 
 std::optional<std::string> QtUiPort::chooseSaveFile(const SaveFileRequest& request) {
-  QFileDialog dialog(ownerWindow(), qs(request.title), qs(request.initialDir), qs(toQtFilter(request.filter)));
+  QFileDialog dialog(ownerWindow(), toQString(request.title), toQString(request.initialDir), toQString(toQtFilter(request.filter)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(qs(request.defaultExt));
-  if (!request.fileName.empty()) dialog.selectFile(qs(request.fileName));
+  dialog.setDefaultSuffix(toQString(request.defaultExt));
+  if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

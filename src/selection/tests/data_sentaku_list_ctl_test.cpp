@@ -6,9 +6,10 @@
 
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
-#include "data/tests/data_set_fixture.h"
 #include "platform/ini_file.h"
 #include "selection/data_set_marking.h"
+#include "testsupport/data_set_fixture.h"
+#include "testsupport/test_files.h"
 
 namespace zr {
 namespace {
@@ -42,11 +43,11 @@ TEST_F(DataListTest, StatusCycleOfAStandAloneDataSet) {
   TDataInfomationRec rec;
   ASSERT_TRUE(info.ReadIniFile(folder, std::string(), rec));
   EXPECT_EQ(rec.STATUS, kDataStatusFree);
-  EXPECT_EQ(DataSetHarness::readBytes(ini),
+  EXPECT_EQ(testing::fileBytes(ini),
             iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\nREAD_ONLY=0\n\n" + dataInfo));
 
   ASSERT_TRUE(h.dm->fnAccDatConnected(std::string(), folder, true));
-  EXPECT_EQ(DataSetHarness::readBytes(ini),
+  EXPECT_EQ(testing::fileBytes(ini),
             iniBytes("[DATASTS]\nSTATUS=2\nOPCODE=100000003\nOPERATOR=山田太郎\nSHARE_STATUS=1\nUPDATE_LOCK=0\n"
                      "READ_ONLY=0\n\n" +
                      dataInfo));
@@ -54,7 +55,7 @@ TEST_F(DataListTest, StatusCycleOfAStandAloneDataSet) {
 
   EXPECT_TRUE(h.dm->AccDatDisconnect(folder, true, true));
   EXPECT_FALSE(h.dm->IBDatabaseDAT.isConnected());
-  EXPECT_EQ(DataSetHarness::readBytes(ini),
+  EXPECT_EQ(testing::fileBytes(ini),
             iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\nREAD_ONLY=0\n\n" + dataInfo));
   EXPECT_EQ(listValue("ENTTEXT", 1), "テスト会社");
   EXPECT_EQ(listValue("SHOUGOU", 1), "株式会社テスト商事");
@@ -80,11 +81,11 @@ TEST_F(DataListTest, MarkingInUseWithoutAFileWritesTheWholeRecord) {
   EXPECT_EQ(file.readString("DATAINFO", "SHOUGOU", ""), "株式会社テスト商事");
 
   // A connection without marking and a disconnection without flags leave the file alone.
-  const std::string before = DataSetHarness::readBytes(folder + "/qxacc.ini");
+  const std::string before = testing::fileBytes(folder + "/qxacc.ini");
   h.dm->AccDatDisconnect(folder, false, false);
   ASSERT_TRUE(h.dm->fnAccDatConnected(std::string(), folder, false));
   h.dm->AccDatDisconnect(folder, false, false);
-  EXPECT_EQ(DataSetHarness::readBytes(folder + "/qxacc.ini"), before);
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"), before);
 }
 
 TEST_F(DataListTest, ServerModeUpdatesTheListAndWritesNoFile) {

@@ -1,6 +1,5 @@
 #include "tools/admin/admin_context.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "data/app_settings.h"
@@ -8,6 +7,7 @@
 #include "data/system_def.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
 #include "platform/registry_store.h"
 #include "tools/admin/admin_error.h"
 
@@ -21,11 +21,7 @@ constexpr int kDefaultDataListCount = 120;
 std::string orDefault(const std::string& value, const char* fallback) { return value.empty() ? fallback : value; }
 
 // A folder written with the other system's separator still names the same folder here.
-std::string nativeSeparators(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
+std::string nativeFolder(const std::string& path) { return WithoutTrailingSeparator(NativeSeparators(path)); }
 
 }  // namespace
 
@@ -71,7 +67,7 @@ AdminContext resolveAdminContext(const Environment& env) {
   const KnownFolders folders(env);
   std::string common = folders.commonAppData();
   if (common.empty()) common = std::filesystem::path(env.programPath()).parent_path().string();
-  ctx.commonDir = nativeSeparators(common + "/" + ctx.appInfo.ZaimuHomeDir);
+  ctx.commonDir = nativeFolder(common + "/" + ctx.appInfo.ZaimuHomeDir);
   ctx.iniDir = ctx.commonDir + "/ini";
   ctx.logDir = ctx.commonDir + "/log";
   ctx.tempDir = ctx.commonDir + "/temp";
@@ -86,7 +82,7 @@ AdminContext resolveAdminContext(const Environment& env) {
   if (!settings.ReadSection(ConnectMode::StandAlone, sys)) {
     throw AdminError("the settings file " + ctx.settingsFile + " cannot be read");
   }
-  if (!sys.SysDir.empty()) ctx.sysDir = nativeSeparators(sys.SysDir);
+  if (!sys.SysDir.empty()) ctx.sysDir = nativeFolder(sys.SysDir);
   ctx.dbUser = sys.DbUser;
   ctx.dbPassword = sys.DbPassword;
   return ctx;

@@ -1,6 +1,5 @@
 #include "tools/admin/admin_init.h"
 
-#include <cctype>
 #include <filesystem>
 #include <ostream>
 
@@ -9,6 +8,7 @@
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
 #include "data/schema_installer.h"
+#include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_error.h"
@@ -88,16 +88,10 @@ int insertSlots(const AdminContext& ctx, std::ostream& out) {
 std::string productRegistryKey(const AdminContext& ctx, const std::string& version) {
   const auto parsed = parseVersion(version);
   const int major = parsed ? parsed->major : 0;
-  std::string code = ctx.appInfo.ZaimuRegKey;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string code = AsciiUpper(ctx.appInfo.ZaimuRegKey);
   std::string key = ctx.appInfo.RegKey;
   while (!key.empty() && key.back() == '\\') key.pop_back();
   return key + "\\" + code + (major < 10 ? "0" : "") + std::to_string(major) + "00";
-}
-
-void writeInitialSettings(const AdminContext& ctx) {
-  const AppSettings settings(ctx.settingsFile, DefaultDbAccount(*ctx.env));
-  if (!settings.WriteInitialFile(ctx.commonDir)) throw AdminError("cannot write the settings file " + ctx.settingsFile);
 }
 
 AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::ostream& out) {
@@ -125,7 +119,8 @@ AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::o
   for (const std::string& folder : {ctx.commonDir, ctx.iniDir, ctx.logDir, ctx.tempDir}) makeFolder(folder);
   out << "Common folder " << ctx.commonDir << " (ini, log, temp)\n";
   if (writeSettings) {
-    writeInitialSettings(ctx);
+    const AppSettings settings(ctx.settingsFile, DefaultDbAccount(*ctx.env));
+    if (!settings.WriteInitialFile(ctx.commonDir)) throw AdminError("cannot write the settings file " + ctx.settingsFile);
     out << "Settings file " << ctx.settingsFile << " written with its initial content\n";
   } else {
     out << "Settings file " << ctx.settingsFile << " kept as it is\n";

@@ -29,10 +29,6 @@ struct InitOptions {
 /// settings file was written (its SYSDIR decides where the system database lies).
 AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::ostream& out);
 
-/// Writes the initial content of the settings file (sections APPLICATION, LOCAL and SERVER;
-/// the obsolete DATABASE and MAINFORM erased). AdminError when it cannot be saved.
-void writeInitialSettings(const AdminContext& ctx);
-
 /// The registry key of the product version `version` ("14.2.0" gives ...\LUMINA1400).
 std::string productRegistryKey(const AdminContext& ctx, const std::string& version);
 

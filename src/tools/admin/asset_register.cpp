@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
+#include "export/rate_tables.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_error.h"
 #include "tools/admin/data_set_creator.h"
@@ -82,7 +83,7 @@ std::vector<AddedAsset> addAssetsToFolder(const AdminContext& ctx, const std::st
       insert.setCurrency("SYOUKINKEI", v.depreciation);
       insert.setCurrency("FUTUSYOUKIN", v.depreciation);
       insert.setCurrency("KISOKIN", v.base);
-      insert.setDouble("SYOURITU", static_cast<double>(v.rateThousandths) / 1000.0);
+      insert.setDouble("SYOURITU", static_cast<double>(v.rate) / static_cast<double>(kRateScale));
       insert.setCurrency("KAITEISYUTOKUKAGAKU", v.revisedCost);
       insert.setCurrency("ZANKAHOSYOUGAKU", asset.residual);
       insert.execute();

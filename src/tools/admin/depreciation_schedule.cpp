@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "export/rate_tables.h"
 #include "tools/admin/admin_error.h"
-#include "tools/admin/depreciation_rates.h"
 
 namespace zr::admin {
 
@@ -30,9 +30,9 @@ int monthIndex(DateTime value) {
 // The data set's fiscal year shifted by `offset` whole years (0 = the current one).
 DateTime yearStart(DateTime kishu, int offset) { return addMonths(kishu, offset * kMonthsInYear); }
 
-const RateEntry& entryFor(RateTable table, int life) {
-  const RateEntry* entry = rateEntry(table, life);
-  if (entry == nullptr || entry->straightLine == 0) {
+const DepreciationRateEntry& entryFor(RateTableKind table, int life) {
+  const DepreciationRateEntry* entry = FindRateEntry(table, life);
+  if (entry == nullptr || entry->StraightLine == 0) {
     throw AdminError("useful life " + std::to_string(life) + " has no statutory rate (2..100 years)");
   }
   return *entry;
@@ -79,8 +79,9 @@ ScheduleValues computeSchedule(const DepreciationInput& in) {
   }
 
   const bool oldMethod = in.acquired < newMethodStart();
-  const RateTable table = in.acquired >= decline200Start() ? RateTable::Declining200 : RateTable::Declining250;
-  const RateEntry* rates = nullptr;
+  const RateTableKind table =
+      in.acquired >= decline200Start() ? RateTableKind::Declining200 : RateTableKind::Declining250;
+  const DepreciationRateEntry* rates = nullptr;
   if (in.method == DepreciationMethod::StraightLine || in.method == DepreciationMethod::DecliningBalance) {
     rates = &entryFor(table, out.life);
   }
@@ -92,7 +93,7 @@ ScheduleValues computeSchedule(const DepreciationInput& in) {
   const Currency one = yen(1);
   const Currency five = cut(in.cost.multipliedBy(5, 100));
   const Currency oldBase = in.cost - cut(in.cost.multipliedBy(10, 100));
-  const Currency guaranteeAmount = rates != nullptr ? in.cost.multipliedBy(rates->guarantee, kGuaranteeScale) : Currency();
+  const Currency guaranteeAmount = rates != nullptr ? in.cost.multipliedBy(rates->Guarantee, kRateScale) : Currency();
   const int totalMonths = out.life * kMonthsInYear;
 
   State s;
@@ -112,7 +113,7 @@ ScheduleValues computeSchedule(const DepreciationInput& in) {
       case DepreciationMethod::DecliningBalance: {
         const bool straight = in.method == DepreciationMethod::StraightLine;
         if (oldMethod) {
-          rate = straight ? rates->oldStraightLine : rates->oldDeclining;
+          rate = straight ? rates->OldStraightLine : rates->OldDeclining;
           if (!s.equalPhase && s.reachedFive && start >= newMethodStart()) {
             s.equalPhase = true;
             s.equalBase = s.book - one;
@@ -129,25 +130,25 @@ ScheduleValues computeSchedule(const DepreciationInput& in) {
           }
           if (s.book - dep <= five) s.reachedFive = true;
         } else if (straight) {
-          rate = rates->straightLine;
+          rate = rates->StraightLine;
           const Currency annual = cut(in.cost.multipliedBy(rate, kRateScale));
           dep = std::min(cut(annual.multipliedBy(months, kMonthsInYear)), s.book - one);
         } else {
-          rate = rates->declining;
+          rate = rates->Declining;
           base = s.book;
           const Currency adjusted = s.book.multipliedBy(rate, kRateScale);
           if (!s.revised && adjusted < guaranteeAmount) {
             s.revised = true;
             s.revisedCost = s.book;
           }
-          const Currency annual = s.revised ? s.revisedCost.multipliedBy(rates->revised, kRateScale) : adjusted;
+          const Currency annual = s.revised ? s.revisedCost.multipliedBy(rates->Revised, kRateScale) : adjusted;
           dep = std::min(cut(annual.multipliedBy(months, kMonthsInYear)), s.book - one);
         }
         break;
       }
       case DepreciationMethod::EqualInstalments: {
-        const RateEntry* entry = rateEntry(RateTable::Declining200, out.life);
-        rate = entry != nullptr ? entry->straightLine : 0;
+        const DepreciationRateEntry* entry = FindRateEntry(RateTableKind::Declining200, out.life);
+        rate = entry != nullptr ? entry->StraightLine : 0;
         dep = cumulativeShare(in.cost, s.monthsDone + months, totalMonths, in.cost - s.book);
         break;
       }
@@ -178,7 +179,7 @@ ScheduleValues computeSchedule(const DepreciationInput& in) {
       out.bookValueEnd = s.book;
       out.depreciation = dep;
       out.base = base;
-      out.rateThousandths = rate;
+      out.rate = rate;
       out.revisedCost = s.revised ? s.revisedCost : Currency();
     }
   }

@@ -40,7 +40,7 @@ struct ScheduleValues {
   Currency bookValueEnd;         ///< MATUMISYOUKIN
   Currency depreciation;         ///< SYOUKINKEI and FUTUSYOUKIN (no additional depreciation)
   Currency base;                 ///< KISOKIN
-  std::int64_t rateThousandths = 0;  ///< SYOURITU × 1000
+  std::int64_t rate = 0;         ///< SYOURITU as a count of 1/kRateScale (export/rate_tables.h)
   Currency revisedCost;          ///< KAITEISYUTOKUKAGAKU once the revised rate applies
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 
 namespace fs = std::filesystem;
@@ -11,13 +12,6 @@ namespace fs = std::filesystem;
 namespace zr::admin {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> configuredRoots(const Environment& env) {
   std::vector<std::string> roots;
@@ -36,7 +30,7 @@ std::vector<std::string> configuredRoots(const Environment& env) {
   std::ifstream in(udrRootsFile(env));
   std::string line;
   while (std::getline(in, line)) {
-    const std::string item = trimmed(line);
+    const std::string item(TrimAscii(line));
     if (!item.empty() && item.front() != '#') roots.push_back(item);
   }
   return roots;

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AdminDbTest;
 using testing::query;
-using testing::readCp932;
+using zr::testing::cp932FileText;
 using testing::Rows;
 
 class AdminInitTest : public AdminDbTest {};
@@ -30,14 +30,14 @@ TEST_F(AdminInitTest, CreatesTheLayoutSettingsDatabasesRegistryAndAdministrator)
     SCOPED_TRACE(folder);
     EXPECT_TRUE(fs::is_directory(common + "/" + folder));
   }
-  EXPECT_EQ(readCp932(common + "/varozuz.ini"),
+  EXPECT_EQ(cp932FileText(common + "/varozuz.ini"),
             "[APPLICATION]\r\nTOP=0\r\nLEFT=0\r\nWIDTH=1024\r\nHEIGHT=738\r\nCONNECT=0\r\n\r\n"
             "[LOCAL]\r\nHOSTNAME=\r\nGOGLOBAL=NO\r\nGROUP=NO\r\nSYSDIR=" + common + "/data\r\nUSER=LUMINA\r\n"
             "PASSWORD=tovmir\r\n\r\n"
             "[SERVER]\r\nHOSTNAME=\r\nGOGLOBAL=NO\r\nGROUP=NO\r\nSYSDIR=\r\nUSER=LUMINA\r\nPASSWORD=tovmir\r\n");
   EXPECT_EQ(fs::status(common + "/varozuz.ini").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(readCp932(dir().file("etc/registry.ini")),
+  EXPECT_EQ(cp932FileText(dir().file("etc/registry.ini")),
             "[SOFTWARE\\Corvel\\Vovizavorad\\LUMINA1400]\r\nProduct=ルミナ財務\r\nVersion=14.2.0\r\n");
 
   EXPECT_EQ(ctx.systemDbPath(), common + "/data/qxaccdef.fdb");
@@ -93,7 +93,7 @@ TEST_F(AdminInitTest, FollowsTheApplicationInformationAndTheVersion) {
   EXPECT_EQ(ctx.systemDbPath(), dir().file("common/corvel/probe/data/qxaccdef.fdb"));
   EXPECT_EQ(query(ctx.systemDbPath(), "SELECT COUNT(*),MAX(PASNAME) FROM DATALIST"),
             Rows{"30|" + dir().file("common/corvel/probe/data/0030")});
-  EXPECT_EQ(readCp932(dir().file("etc/registry.ini")),
+  EXPECT_EQ(cp932FileText(dir().file("etc/registry.ini")),
             "[SOFTWARE\\Corvel\\Vovizavorad\\LUMINA1500]\r\nProduct=ルミナ財務 プロ\r\nVersion=15.0.3\r\n");
 }
 

@@ -1,13 +1,11 @@
 #include "admin_test_env.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "data/fb_attachment.h"
-#include "data/fb_statement.h"
-#include "data/fb_transaction.h"
 #include "data/schema_installer.h"
 #include "platform/cp932.h"
+#include "testsupport/sql_query.h"
 #include "tools/admin/admin_init.h"
 
 namespace zr::admin::testing {
@@ -25,34 +23,7 @@ void AdminTestEnv::writeAppInfo(const std::string& utf8) const {
 }
 
 Rows query(const std::string& database, const std::string& sql) {
-  fb::Attachment att = fb::Attachment::connect(database, fb::ConnectParams{"LUMINA", "tovmir"});
-  Rows rows;
-  {
-    fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-    tra.start();
-    {
-      fb::Statement st(tra, sql);
-      st.open();
-      while (st.next()) {
-        std::string row;
-        for (int i = 0; i < st.columnCount(); ++i) {
-          if (i > 0) row += "|";
-          row += st.getString(st.columnName(i));
-        }
-        rows.push_back(row);
-      }
-    }
-    tra.commit();
-  }
-  att.detach();
-  return rows;
-}
-
-std::string readCp932(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return cp932ToUtf8Lossy(bytes.str());
+  return zr::testing::queryRows(database, fb::ConnectParams{"LUMINA", "tovmir"}, sql);
 }
 
 void AdminDbTest::SetUp() {

@@ -11,6 +11,7 @@
 
 #include "platform/environment.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 #include "tools/admin/admin_context.h"
 
 namespace zr::admin::testing {
@@ -36,9 +37,6 @@ class AdminTestEnv {
 
 /// Every row of a query on a database file, its columns as text joined with "|".
 Rows query(const std::string& database, const std::string& sql);
-
-/// The text of a CP932 file as UTF-8, with its CR LF line ends kept.
-std::string readCp932(const std::string& path);
 
 class AdminDbTest : public ::testing::Test, public AdminTestEnv {
  protected:

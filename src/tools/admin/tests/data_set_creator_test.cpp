@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AdminDbTest;
 using testing::query;
-using testing::readCp932;
+using zr::testing::cp932FileText;
 using testing::Rows;
 
 DataSetShape sakura(int slot) {
@@ -74,7 +74,7 @@ TEST_F(DataSetCreatorTest, WritesTheUserDatabaseInformationFileAndDataListRow) {
             Rows{"さくら商事 第25期|株式会社さくら商事|1|1|25|2024/04/01|2025/03/31|14|0|0||0|1001|0|" + folder});
   EXPECT_EQ(query(m_ctx.systemDbPath(), "SELECT COUNT(*) FROM DATALIST WHERE ENTTEXT<>''"), Rows{"1"});
 
-  EXPECT_EQ(readCp932(folder + "/qxacc.ini"),
+  EXPECT_EQ(cp932FileText(folder + "/qxacc.ini"),
             "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\nUPDATE_LOCK=0\r\nREAD_ONLY=0\r\n\r\n"
             "[DATAINFO]\r\nDATALISTNAME=さくら商事 第25期\r\nCODE=1001\r\nDATAKBN=1\r\nCODEKBN=1\r\n"
             "SHOUGOU=株式会社さくら商事\r\nKANA=ｻｸﾗｼｮｳｼﾞ\r\nNENDO=25\r\nKISHU=2024/04/01\r\nKIMATU=2025/03/31\r\n"
@@ -128,7 +128,7 @@ TEST_F(DataSetCreatorTest, AnOlderDataVersionHasTheOlderStructure) {
   EXPECT_EQ(query(userDb(where.folder), "SELECT OPCODE FROM OPLICENSE"), Rows{"100000011"});
   EXPECT_EQ(query(m_ctx.systemDbPath(), "SELECT VER_MAJOR,VER_MINOR1,VER_MINOR2 FROM DATALIST WHERE REC=5"),
             Rows{"12|0|0"});
-  EXPECT_NE(readCp932(where.folder + "/qxacc.ini").find("\r\nVERSION1=12.0.0\r\n"), std::string::npos);
+  EXPECT_NE(cp932FileText(where.folder + "/qxacc.ini").find("\r\nVERSION1=12.0.0\r\n"), std::string::npos);
 }
 
 TEST_F(DataSetCreatorTest, TheDataPasswordReadsBackAsTyped) {
@@ -184,8 +184,8 @@ TEST_F(DataSetCreatorTest, MembersOfAConsolidatedDataSetLieBelowItsFolder) {
   EXPECT_EQ(query(userDb(top.folder), "SELECT ATEXT FROM ACCREG WHERE ACODE IN ('合算データ区分','合算データ数') ORDER BY ACODE"),
             (Rows{"1", "2"}));
   EXPECT_EQ(query(userDb(top.folder + "/01"), "SELECT ATEXT FROM ACCREG WHERE ACODE='合算データ区分'"), Rows{"10"});
-  EXPECT_NE(readCp932(top.folder + "/qxacc.ini").find("\r\nGASSANKBN=1\r\n"), std::string::npos);
-  EXPECT_NE(readCp932(top.folder + "/02/qxacc.ini").find("\r\nGASSANKBN=10\r\n"), std::string::npos);
+  EXPECT_NE(cp932FileText(top.folder + "/qxacc.ini").find("\r\nGASSANKBN=1\r\n"), std::string::npos);
+  EXPECT_NE(cp932FileText(top.folder + "/02/qxacc.ini").find("\r\nGASSANKBN=10\r\n"), std::string::npos);
   EXPECT_EQ(dataSetFolder(m_ctx, 4, 2), top.folder + "/02");
 }
 
@@ -242,7 +242,7 @@ TEST_F(DataSetCreatorTest, RefusesBeforeWritingAnything) {
   }
   EXPECT_EQ(query(m_ctx.systemDbPath(), "SELECT REC FROM DATALIST WHERE ENTTEXT<>'' ORDER BY REC"), (Rows{"1", "2"}));
   EXPECT_FALSE(fs::exists(commonDir() + "/data/0006"));
-  EXPECT_EQ(testing::readCp932(commonDir() + "/data/0007/qxacc.fdb"), "left over");
+  EXPECT_EQ(cp932FileText(commonDir() + "/data/0007/qxacc.fdb"), "left over");
 }
 
 TEST_F(DataSetCreatorTest, AFailureAfterTheDatabaseWasMadeRemovesIt) {

@@ -27,26 +27,26 @@ TEST(DepreciationSchedule, ValuesOfTheFiscalYear) {
     std::int64_t depreciation;
     std::int64_t bookValueEnd;
     std::int64_t base;
-    std::int64_t rate;
+    std::int64_t rate;  // count of 1/100000
     std::int64_t revisedCost;
   };
   const Row rows[] = {
       {"straight-line counts the months from the month of acquisition",
-       asset(M::StraightLine, 1'200'000, d(2024, 6, 25), 5, 2024), 3, 200'000, 1'000'000, 1'200'000, 200, 0},
+       asset(M::StraightLine, 1'200'000, d(2024, 6, 25), 5, 2024), 3, 200'000, 1'000'000, 1'200'000, 20'000, 0},
       {"straight-line stops at a memorandum value of 1 yen",
-       asset(M::StraightLine, 100'000, d(2020, 4, 1), 2, 2024), 1, 0, 1, 100'000, 500, 0},
+       asset(M::StraightLine, 100'000, d(2020, 4, 1), 2, 2024), 1, 0, 1, 100'000, 50'000, 0},
       {"old straight-line spreads the last 5% over the five years from April 2007: the last of them",
-       asset(M::StraightLine, 1'000'000, d(2000, 4, 1), 4, 2011), 1, 10'000, 1, 49'999, 250, 0},
+       asset(M::StraightLine, 1'000'000, d(2000, 4, 1), 4, 2011), 1, 10'000, 1, 49'999, 25'000, 0},
       {"old straight-line before reaching 5% depreciates cost less the 10% residual value",
-       asset(M::StraightLine, 36'000'000, d(2005, 4, 1), 50, 2024), 1, 648'000, 23'040'000, 32'400'000, 20, 0},
+       asset(M::StraightLine, 36'000'000, d(2005, 4, 1), 50, 2024), 1, 648'000, 23'040'000, 32'400'000, 2'000, 0},
       {"declining 250% for an asset acquired before April 2012",
-       asset(M::DecliningBalance, 1'000'000, d(2011, 4, 1), 10, 2011), 1, 250'000, 750'000, 1'000'000, 250, 0},
+       asset(M::DecliningBalance, 1'000'000, d(2011, 4, 1), 10, 2011), 1, 250'000, 750'000, 1'000'000, 25'000, 0},
       {"declining 200% turns to the revised rate once the guarantee amount is larger",
-       asset(M::DecliningBalance, 1'000'000, d(2020, 4, 1), 5, 2023), 1, 108'000, 108'000, 216'000, 400, 216'000},
+       asset(M::DecliningBalance, 1'000'000, d(2020, 4, 1), 5, 2023), 1, 108'000, 108'000, 216'000, 40'000, 216'000},
       {"declining balance keeps the revised cost and ends at 1 yen",
-       asset(M::DecliningBalance, 1'000'000, d(2020, 4, 1), 5, 2024), 1, 107'999, 1, 108'000, 400, 216'000},
+       asset(M::DecliningBalance, 1'000'000, d(2020, 4, 1), 5, 2024), 1, 107'999, 1, 108'000, 40'000, 216'000},
       {"equal instalments spread the cost evenly and leave nothing",
-       asset(M::EqualInstalments, 1'500'000, d(2022, 4, 1), 5, 2024), 1, 300'000, 600'000, 1'500'000, 200, 0},
+       asset(M::EqualInstalments, 1'500'000, d(2022, 4, 1), 5, 2024), 1, 300'000, 600'000, 1'500'000, 20'000, 0},
       {"a lump sum takes a full third in its first year",
        asset(M::LumpSum, 168'000, d(2024, 5, 10), 0, 2024), 1, 56'000, 112'000, 168'000, 0, 0},
       {"a lump sum's third year takes what is left",
@@ -68,7 +68,7 @@ TEST(DepreciationSchedule, ValuesOfTheFiscalYear) {
     EXPECT_EQ(v.depreciation.toText(), yen(row.depreciation).toText());
     EXPECT_EQ(v.bookValueEnd.toText(), yen(row.bookValueEnd).toText());
     EXPECT_EQ(v.base.toText(), yen(row.base).toText());
-    EXPECT_EQ(v.rateThousandths, row.rate);
+    EXPECT_EQ(v.rate, row.rate);
     EXPECT_EQ(v.revisedCost.toText(), yen(row.revisedCost).toText());
   }
 }

@@ -1,4 +1,4 @@
-#include "data/tests/data_set_fixture.h"
+#include "testsupport/data_set_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,13 +168,6 @@ std::string DataSetHarness::query(const std::string& path, const std::string& sq
     tra.commit();
   }
   return value;
-}
-
-std::string DataSetHarness::readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string iniBytes(const std::string& utf8Lines) {

@@ -62,8 +62,6 @@ class DataSetHarness {
   std::string query(const std::string& path, const std::string& sql) const;
   std::string userDb(const std::string& folder) const { return folder + "/qxacc.fdb"; }
   std::string systemDb() const { return dataRoot() + "/qxaccdef.fdb"; }
-  /// The raw bytes of a file; empty when missing.
-  static std::string readBytes(const std::string& path);
 
   TempDir m_root;
   /// Attachments of exec() and query(), kept open so that a database is not closed and opened

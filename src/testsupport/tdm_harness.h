@@ -5,6 +5,7 @@
 // embedded engine, or through a server when a name prefix ("localhost/<port>:") is given.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "data/data_module.h"
@@ -13,8 +14,11 @@
 #include "data/system_def.h"
 #include "platform/environment.h"
 #include "testsupport/scripted_ui.h"
+#include "testsupport/sql_query.h"
 
 namespace zr::testing {
+
+class FirebirdServer;
 
 struct TdmHarness {
   /// `base` must exist; `dbPrefix` goes before every database path the harness opens itself.
@@ -45,10 +49,10 @@ struct TdmHarness {
   fb::Attachment connect(const std::string& file) const;
 };
 
-/// Runs `sql` in a transaction of its own and returns the first column of every row, as text
-/// joined with "|".
-std::string queryText(fb::Attachment& att, const std::string& sql);
-void execSql(fb::Attachment& att, const std::string& sql);
+/// A client/server installation on `server` (ClientServer mode, HostName server.host()): a
+/// harness over `base`, a folder below the server's data root, whose databases lie on the
+/// server, with its system database made.
+std::unique_ptr<TdmHarness> serverHarness(const FirebirdServer& server, const std::string& base);
 
 /// Overwrites the record index of the fullest data page of a schema table in a database file
 /// (a file not in use), so that a full validation finds the damage.

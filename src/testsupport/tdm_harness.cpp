@@ -1,31 +1,18 @@
-#include "tdm_harness.h"
+#include "testsupport/tdm_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "data/fb_statement.h"
-#include "data/fb_transaction.h"
 #include "data/schema_installer.h"
-#include "platform/cp932.h"
+#include "testsupport/firebird_server.h"
+#include "testsupport/test_files.h"
 
 namespace zr::testing {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string readUtf8(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return cp932ToUtf8Lossy(s.str());
-}
-
-}  // namespace
 
 TdmHarness::TdmHarness(const std::string& baseFolder, const fb::ConnectParams& connectParams, const std::string& prefix)
     : base(baseFolder), params(connectParams), dbPrefix(prefix) {
@@ -42,8 +29,8 @@ TdmHarness::TdmHarness(const std::string& baseFolder, const fb::ConnectParams& c
   env.variables["TEMP"] = path("temp");
 }
 
-std::string TdmHarness::logFile() const { return readUtf8(path("log/ErrFbAccess.log")); }
-std::string TdmHarness::lastFile() const { return readUtf8(path("log/ErrFbAccess.txt")); }
+std::string TdmHarness::logFile() const { return cp932FileText(path("log/ErrFbAccess.log")); }
+std::string TdmHarness::lastFile() const { return cp932FileText(path("log/ErrFbAccess.txt")); }
 
 void TdmHarness::createSystemDatabase(bool serverRoutines) const {
   const SchemaResult result = zr::createSystemDatabase(dbPrefix + state.sys.SysDir + "/" + kSystemDbFile, params,
@@ -63,29 +50,12 @@ fb::Attachment TdmHarness::connect(const std::string& file) const {
   return fb::Attachment::connect(dbPrefix + file, params);
 }
 
-std::string queryText(fb::Attachment& att, const std::string& sql) {
-  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-  tra.start();
-  fb::Statement st(tra, sql);
-  st.open();
-  std::string out;
-  bool first = true;
-  while (st.next()) {
-    if (!first) out += "|";
-    first = false;
-    out += st.getString(st.columnName(0));
-  }
-  st.close();
-  tra.commit();
-  return out;
-}
-
-void execSql(fb::Attachment& att, const std::string& sql) {
-  fb::Transaction tra(att, fb::TransactionKind::ReadCommitted);
-  tra.start();
-  fb::Statement st(tra, sql);
-  st.execute();
-  tra.commit();
+std::unique_ptr<TdmHarness> serverHarness(const FirebirdServer& server, const std::string& base) {
+  auto h = std::make_unique<TdmHarness>(base, server.params(), server.host() + ":");
+  h->state.connectMode = ConnectMode::ClientServer;
+  h->state.sys.HostName = server.host();
+  h->createSystemDatabase();
+  return h;
 }
 
 void damageDataPage(const std::string& file) {
