@@ -94,7 +94,7 @@ class TXmlSaveDoc final {
   // name remembers the one that followed it last time; the next call compares that one first
   // and only hashes when the guess is wrong.
   struct NameEntry {
-    std::string bytes;                // CP932
+    std::string bytes;                 // CP932
     const std::string* key = nullptr;  // UTF-8 (the map's key)
     NameEntry* next = nullptr;
   };

@@ -138,6 +138,9 @@ TEST(GenkaValuesTest, RateTexts) {
       {"an exact binary half rounds away from zero", 0.0625, "0.063"},
       {"a decimal half stored below the half rounds down", 0.1445, "0.144"},
       {"rounding carries into the units", 0.9996, "1.000"},
+      {"negative rounds away from zero", -0.0625, "-0.063"},
+      {"negative that rounds to zero shows no sign", -0.0004, "0.000"},
+      {"a rate of a billion or more", 1e12 + 0.5, "1000000000000.500"},
   };
   for (const DoubleRow& row : doubles) {
     SCOPED_TRACE(row.name);
