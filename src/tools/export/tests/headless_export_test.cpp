@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -18,6 +17,7 @@
 #include "platform/ini_file.h"
 #include "testsupport/firebird_server.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/test_files.h"
 #include "tools/export/console_ui.h"
 #include "tools/export/headless_export.h"
 
@@ -63,10 +63,7 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& args,
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(errFile);
-  std::ostringstream s;
-  s << in.rdbuf();
-  r.err = s.str();
+  r.err = testing::fileBytes(errFile);
   return r;
 }
 
