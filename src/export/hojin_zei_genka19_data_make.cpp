@@ -104,7 +104,7 @@ class DataNodeWriter final : public ScheduleRowSink {
  public:
   DataNodeWriter(TXmlSaveDoc& doc, const ExportProgress& progress, std::uint64_t total)
       : m_doc(doc), m_progress(progress), m_total(total) {
-    if (m_progress) m_progress(0, m_total);
+    report();
     guarded([&] { m_data = m_doc.AddNode(nullptr, kDataNodeName); });
   }
 
@@ -123,7 +123,7 @@ class DataNodeWriter final : public ScheduleRowSink {
       for (std::size_t j = 0; j < m_items.size(); ++j) m_doc.AddTextNode(row, m_items[j], values[j]);
     });
     ++m_written;
-    if (m_progress && m_written % kProgressStep == 0) m_progress(m_written, m_total);
+    if (m_written % kProgressStep == 0) report();
   }
 
   /// The lease section's closing row with its two empty remarks.
@@ -148,10 +148,14 @@ class DataNodeWriter final : public ScheduleRowSink {
   /// Raises the writer's first error, if any; otherwise reports the last progress.
   void finish() const {
     if (m_failure) std::rethrow_exception(m_failure);
-    if (m_progress) m_progress(m_written, m_total);
+    report();
   }
 
  private:
+  void report() const {
+    if (m_progress.rowsWritten) m_progress.rowsWritten(m_written, m_total);
+  }
+
   template <typename Write>
   void guarded(Write write) {
     if (m_failure) return;
@@ -271,7 +275,7 @@ int THojinZeiGenka19DataMake::MakeData(TXmlSaveDoc& doc) {
   fb::Transaction& tra = m_dm.IBTransactionDAT;
   const bool startedHere = !tra.isActive();
   if (startedHere) tra.start();
-  const std::uint64_t total = m_progress ? countAssets() : 0;
+  const std::uint64_t total = m_progress.countFirst ? countAssets() : 0;
   DataNodeWriter out(doc, m_progress, total);
   try {
     bool done[std::size(kReadOrder)] = {};

@@ -34,9 +34,14 @@ class ScheduleRowSink {
   virtual void row(std::span<const std::string> values) = 0;
 };
 
-/// How far a long export is: rows written so far, of `total` (0 when the total is not known).
-/// Called once before the first row, then every few thousand rows, and once at the end.
-using ExportProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
+/// Reports of a long export. `rowsWritten` is told the rows written so far and their `total`
+/// (0 when not known): once before the first row, then every few thousand rows, and once after
+/// the last. With `countFirst` the assets are counted before the reading (one more query), so
+/// that the total is known.
+struct ExportProgress {
+  std::function<void(std::uint64_t written, std::uint64_t total)> rowsWritten;
+  bool countFirst = false;
+};
 
 /// The query of the read operation of depreciation method 1 to 6, exactly as it runs; method 5
 /// takes the accounting period's first and last day as KIKAN1 and KIKAN2. Null for any other code.
@@ -44,8 +49,7 @@ const char* AssetQuerySql(int method);
 
 class THojinZeiGenka19DataMake final : public IDataMaker {
  public:
-  /// With `progress`, MakeData first counts the assets it will read (one more query) and
-  /// reports the rows it writes.
+  /// `progress` is told the rows MakeData writes.
   THojinZeiGenka19DataMake(TDM& dm, const TACCINF& accInf, std::vector<TGengoRec> eras, UiPort& ui,
                            ExportProgress progress = {});
 

@@ -66,17 +66,112 @@ std::string dataFolderOf(const std::string& given) {
   return folder;
 }
 
-int exitOfRun(int result) {
+DataSetExportResult resultOfRun(int result) {
   switch (result) {
-    case kExportCreated: return kExitCreated;
-    case kExportStopped: return kExitStopped;
-    default: return kExitFailed;
+    case kExportCreated: return DataSetExportResult::Created;
+    case kExportStopped: return DataSetExportResult::NoAssets;
+    default: return DataSetExportResult::Failed;
   }
 }
 
+// The session after the logon: the data module, the job and the opened data set's information.
+class Session final : public HeadlessSession {
+ public:
+  Session(UiPort& ui, const Environment& env, LibraryState& state, TDM& dm, WizardStartUp& startUp,
+          THojinZeiGenkaDataExport& job, TACCINF& accInf, ExportProgress& progress)
+      : m_ui(ui), m_env(env), m_state(state), m_dm(dm), m_startUp(startUp), m_job(job), m_accInf(accInf),
+        m_progress(progress) {}
+
+  TDM& dataModule() override { return m_dm; }
+  LibraryState& libraryState() override { return m_state; }
+  const Environment& environment() override { return m_env; }
+  const std::vector<TGengoRec>& eras() override { return m_startUp.Operator.Eras; }
+
+  DataSetExportResult exportDataSet(const std::string& given, const std::string& outFile, ExportProgress progress,
+                                    std::uint64_t& rows) override {
+    rows = 0;
+    const std::string folder = dataFolderOf(given);
+    struct Release {
+      std::function<void()> run;
+      ~Release() { run(); }
+    };
+    bool opened = false;
+    const Release release{[&] {
+      // The data set is given back whatever happened: after an error, and after an interrupt,
+      // whose cancelled request ends the run like any database error.
+      if (opened) m_dm.AccDatDisconnect(folder, true, true);
+      m_progress = {};
+    }};
+    m_state.sys.DataDir = folder;
+    DataOpenRequest request;
+    request.folder = folder;
+    request.minimumVersion = m_job.FRequiredVersion;
+    request.progressAvi = m_state.sys.ExeDir + "/progress.avi";
+    const DataOpenOutcome outcome = OpenChosenDataSet(m_dm, m_accInf, m_env, request);
+    if (outcome.result != DataOpenResult::Opened) return DataSetExportResult::Refused;
+    opened = true;
+
+    ExportDataSet data;
+    data.DataFolder = folder;
+    data.Shougou = m_accInf.SHOUGOU;
+    data.Nendo = m_accInf.NENDO;
+    data.Kishu = m_accInf.KISHU;
+    data.Kimatu = m_accInf.KIMATU;
+    data.Sime = m_accInf.SIME;
+    data.StartSlot = m_accInf.StartSlot;
+    data.EndSlot = m_accInf.EndSlot;
+    data.TaxDefUH = m_accInf.TAXDEFUH;
+    data.TaxKanni = m_accInf.TAXKANNI;
+    data.TaxJigyou = m_accInf.TAXJIGYOU;
+    data.DataType = m_accInf.DATATYPE;
+    data.CodeType = m_accInf.CODETYPE;
+    m_job.SetDataSet(data);
+    // The file named on the command line is the file page's confirmed name.
+    m_job.FExportFile = std::filesystem::absolute(outFile).lexically_normal().string();
+
+    std::uint64_t written = 0;
+    auto report = std::move(progress.rowsWritten);
+    progress.rowsWritten = [&written, report](std::uint64_t n, std::uint64_t total) {
+      written = n;
+      if (report) report(n, total);
+    };
+    m_progress = std::move(progress);
+    try {
+      const DataSetExportResult result = resultOfRun(RunExport(m_job, m_ui, nullptr));
+      if (result == DataSetExportResult::Created) rows = written;
+      return result;
+    } catch (const std::exception& e) {
+      // The writer's own failures (a folder that cannot be written) are not export errors.
+      m_ui.error(std::string("中間ファイルの作成に失敗しました。\r") + e.what());
+      return DataSetExportResult::Failed;
+    }
+  }
+
+ private:
+  UiPort& m_ui;
+  const Environment& m_env;
+  LibraryState& m_state;
+  TDM& m_dm;
+  WizardStartUp& m_startUp;
+  THojinZeiGenkaDataExport& m_job;
+  TACCINF& m_accInf;
+  ExportProgress& m_progress;
+};
+
 }  // namespace
 
-int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const Environment& env) {
+int ExitStatusOf(DataSetExportResult result) {
+  switch (result) {
+    case DataSetExportResult::Created: return kExitCreated;
+    case DataSetExportResult::NoAssets: return kExitStopped;
+    case DataSetExportResult::Refused:
+    case DataSetExportResult::Failed: return kExitFailed;
+  }
+  return kExitFailed;
+}
+
+int RunHeadlessSession(const HeadlessExportOptions& options, UiPort& ui, const Environment& env,
+                       const std::function<int(HeadlessSession&)>& work) {
   LibraryState state;
   state.AppVersion = ZR_APP_VERSION;
   const std::string programPath = env.programPath();
@@ -118,11 +213,10 @@ int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const En
   setup.ProductKeyPath = appInfo.RegKey;
   setup.ProductCode = appInfo.ZaimuRegKey;
   setup.RegistryPath = RegistryStore::defaultPath(env);
+  ExportProgress progress;  // of the export running now
   THojinZeiGenkaDataExport job(env, setup, [&]() -> std::unique_ptr<IDataMaker> {
-    return std::make_unique<THojinZeiGenka19DataMake>(dm, accInf, startUp.Operator.Eras, ui);
+    return std::make_unique<THojinZeiGenka19DataMake>(dm, accInf, startUp.Operator.Eras, ui, progress);
   });
-  // The file named on the command line is the file page's confirmed name.
-  job.FExportFile = std::filesystem::absolute(options.outFile).lexically_normal().string();
   if (job.FTargetName.empty()) {
     ui.error(msg::kJobInitFailed);
     return kExitFailed;
@@ -139,51 +233,16 @@ int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const En
     std::function<void()> run;
     ~Release() { run(); }
   };
-  const std::string folder = dataFolderOf(options.dataFolder);
-  bool opened = false;
   const Release release{[&] {
-    // The data set and the logon are given back whatever happened: after an error, and after
-    // an interrupt, whose cancelled request ends the run like any database error.
+    // The logon is given back whatever happened, after an interrupt too.
     if (options.dataModuleChanged) options.dataModuleChanged(nullptr);
-    if (opened) dm.AccDatDisconnect(folder, true, true);
     UninstallDataSetMarking(dm);
     startUp.LogOff();
   }};
   if (!startUp.FormShowFirst()) return kExitFailed;
   InstallDataSetMarking(dm, accInf, env);
-
-  state.sys.DataDir = folder;
-  DataOpenRequest request;
-  request.folder = folder;
-  request.minimumVersion = job.FRequiredVersion;
-  request.progressAvi = state.sys.ExeDir + "/progress.avi";
-  const DataOpenOutcome outcome = OpenChosenDataSet(dm, accInf, env, request);
-  if (outcome.result != DataOpenResult::Opened) return kExitFailed;
-  opened = true;
-
-  ExportDataSet data;
-  data.DataFolder = folder;
-  data.Shougou = accInf.SHOUGOU;
-  data.Nendo = accInf.NENDO;
-  data.Kishu = accInf.KISHU;
-  data.Kimatu = accInf.KIMATU;
-  data.Sime = accInf.SIME;
-  data.StartSlot = accInf.StartSlot;
-  data.EndSlot = accInf.EndSlot;
-  data.TaxDefUH = accInf.TAXDEFUH;
-  data.TaxKanni = accInf.TAXKANNI;
-  data.TaxJigyou = accInf.TAXJIGYOU;
-  data.DataType = accInf.DATATYPE;
-  data.CodeType = accInf.CODETYPE;
-  job.SetDataSet(data);
-
-  try {
-    return exitOfRun(RunExport(job, ui, nullptr));
-  } catch (const std::exception& e) {
-    // The writer's own failures (a folder that cannot be written) are not export errors.
-    ui.error(std::string("中間ファイルの作成に失敗しました。\r") + e.what());
-    return kExitFailed;
-  }
+  Session session(ui, env, state, dm, startUp, job, accInf, progress);
+  return work(session);
 }
 
 }  // namespace zr
