@@ -61,10 +61,10 @@ void ConsoleUi::beginDataSet(std::optional<std::string> dataPassword, int termin
   m_firstMessage.clear();
 }
 
-void ConsoleUi::print(const std::string& label, const std::string& text) {
+void ConsoleUi::print(const std::string& label, const std::string& text, bool isResult) {
   if (m_beforeOutput) m_beforeOutput();
   const std::string shown = withLineBreaks(text);
-  if (m_firstMessage.empty()) {
+  if (isResult && m_firstMessage.empty()) {
     m_firstMessage = shown;
     for (char& c : m_firstMessage)
       if (c == '\n') c = ' ';
@@ -94,7 +94,7 @@ ModalResult ConsoleUi::showMessage(const TMessageInfoRec& rec) {
 
 ModalResult ConsoleUi::inputBox(InputRequest& request) {
   if (request.kind != InputKind::Secret) {
-    print(request.title, request.message);
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
   // The data password: the value given once, then the terminal.
@@ -104,14 +104,14 @@ ModalResult ConsoleUi::inputBox(InputRequest& request) {
     return ModalResult::Ok;
   }
   if (!m_readSecret || m_terminalPrompts == 0) {
-    print(request.title, request.message);
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
   if (m_terminalPrompts > 0) --m_terminalPrompts;
   if (m_beforeOutput) m_beforeOutput();
   const auto typed = m_readSecret(withLineBreaks(request.message) + " ");
   if (!typed) {
-    print(request.title, request.message);
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
   request.value = *typed;

@@ -41,7 +41,8 @@ class ConsoleUi final : public UiPort {
   void processPendingMessages() override {}
 
  private:
-  void print(const std::string& label, const std::string& text);
+  /// Writes a box; `isResult` lets it count as the data set's first message (a prompt does not).
+  void print(const std::string& label, const std::string& text, bool isResult = true);
 
   std::ostream& m_err;
   std::optional<std::string> m_dataPassword;
