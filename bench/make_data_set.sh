@@ -27,7 +27,7 @@ ZEIMON_ADMIN_PASSWORD=bench-admin "$bin/zeimon-admin" init --force >/dev/null
   --kishu 2023-04-01 --kimatu 2024-03-31 >/dev/null
 
 database="$ZEIMON_COMMON_APPDATA/corvel/vovizavorad/data/0001/qxacc.fdb"
-isql-fb -q -user SYSDBA "$database" <<SQL
+isql-fb -q -ch UTF8 -user SYSDBA "$database" <<SQL
 UPDATE OR INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME) VALUES (9100, '9100', '建物') MATCHING (KCODE);
 UPDATE OR INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME) VALUES (9110, '9110', '工具器具備品') MATCHING (KCODE);
 UPDATE OR INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME) VALUES (9120, '9120', '車両運搬具') MATCHING (KCODE);

@@ -56,7 +56,7 @@ measure() {
 # Byte offset of the DATA node in a file (it lies in the first few kilobytes).
 data_offset() { head -c 65536 "$1" | grep -abo '<DATA' | head -1 | cut -d: -f1; }
 
-grouped() { printf "%'d" "$1"; }
+grouped() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
 
 echo "| assets | zeimon-export wall / peak memory | floor wall / peak memory | ratio |"
 echo "|---|---|---|---|"
