@@ -510,6 +510,24 @@ TEST_F(GenkaRegisterTest, TheReadingOrderDecidesWhichFailureIsReported) {
   }
 }
 
+TEST_F(GenkaRegisterTest, ReportsTheRowsItWritesOfTheAssetsItCounted) {
+  openRegister();
+  addAccounts();
+  addAssets(everyMethod());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  ExportProgress progress;
+  progress.countFirst = true;
+  progress.rowsWritten = [&reports](std::uint64_t written, std::uint64_t total) { reports.emplace_back(written, total); };
+  const std::string path = m_job.dir.file("data.xml");
+  TXmlSaveDoc doc(path);
+  doc.CreateRootNode("REPORT", "");
+  THojinZeiGenka19DataMake maker(m_dm, m_info, builtInEraTable(), m_ui, progress);
+  EXPECT_EQ(maker.MakeData(doc), kMakeDataWritten);
+  // 15 rows: the small-amount asset acquired before the year is not counted.
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{{0, 15}, {15, 15}};
+  EXPECT_EQ(reports, expected);
+}
+
 TEST_F(GenkaRegisterTest, ACallersActiveTransactionIsNeitherStartedNorCommitted) {
   struct Row {
     const char* name;
