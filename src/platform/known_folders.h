@@ -7,6 +7,8 @@
 //   temporary folder         TEMP, then TMPDIR, then /tmp
 //   system folder            /usr/lib
 //   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp (lock files, sockets)
+//   program's files          the program's folder; <prefix>/share/zeimon for a program
+//                            installed in <prefix>/bin beside that folder (the Debian package)
 #pragma once
 
 #include <string>
@@ -31,9 +33,17 @@ class KnownFolders final {
   std::string runtimeDir() const;
   /// Folder of the running program.
   std::string programDir() const;
+  /// Folder of the running program's own files (AppInfo.ini): ProgramFilesDir of its path.
+  std::string programFilesDir() const;
 
  private:
   const Environment& m_env;
 };
+
+/// The program's own files lie beside the program (a build folder, a private copy), except
+/// in an installation that keeps programs and data apart: a program in "<prefix>/bin" takes
+/// "<prefix>/share/zeimon" when that folder exists (/usr/bin and /usr/share/zeimon of the
+/// package). Empty for an empty path; no trailing separator.
+std::string ProgramFilesDir(const std::string& programPath);
 
 }  // namespace zr
