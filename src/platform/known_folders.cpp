@@ -117,8 +117,6 @@ std::string KnownFolders::programDir() const {
   return WithoutTrailingSeparator(std::filesystem::path(program).parent_path().string());
 }
 
-std::string KnownFolders::programFilesDir() const { return ProgramFilesDir(m_env.programPath()); }
-
 std::string ProgramFilesDir(const std::string& programPath) {
   if (programPath.empty()) return {};
   const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();

@@ -33,8 +33,6 @@ class KnownFolders final {
   std::string runtimeDir() const;
   /// Folder of the running program.
   std::string programDir() const;
-  /// Folder of the running program's own files (AppInfo.ini): ProgramFilesDir of its path.
-  std::string programFilesDir() const;
 
  private:
   const Environment& m_env;

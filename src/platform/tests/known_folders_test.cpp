@@ -103,7 +103,7 @@ TEST(KnownFolders, TemporaryAndRuntimeFoldersMustExist) {
   }
 }
 
-TEST(KnownFolders, ProgramFilesLieBesideTheProgramUnlessInstalled) {
+TEST(ProgramFilesDir, BesideTheProgramUnlessInstalled) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("usr/share/zeimon"));
   std::filesystem::create_directories(dir.file("build/bin"));
@@ -122,9 +122,6 @@ TEST(KnownFolders, ProgramFilesLieBesideTheProgramUnlessInstalled) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FixedEnvironment env;
-    env.program = row.program;
-    EXPECT_EQ(KnownFolders(env).programFilesDir(), row.expected);
     EXPECT_EQ(ProgramFilesDir(row.program), row.expected);
   }
 }
