@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/export_session.h"
 #include "app/messages.h"
 #include "data/system_def.h"
-#include "export/hojin_zei_genka_data_export.h"
 #include "platform/caller_window.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
@@ -35,17 +35,18 @@ class Machine {
   }
 
   WizardPresenter presenter(testing::ScriptedUi& ui) {
-    return WizardPresenter({ui, env, state, nullptr, dir.path(), dir.file("registry.ini"),
-                            [this](const ExportJobSetup& setup) {
-                              return std::make_unique<THojinZeiGenkaDataExport>(env, setup);
-                            }});
+    session = std::make_unique<ExportSession>(
+        ExportSession::Deps{ui, env, state, clock, dir.file("registry.ini"), {}, {}, {}, {}});
+    return WizardPresenter({ui, env, state, nullptr, dir.path(), *session});
   }
 
   std::string zeimonIni() const { return dir.file("common/corvel/vovizavorad/ini/Zeimon.ini"); }
 
   testing::TempDir dir;
   FixedEnvironment env;
+  FixedClock clock{DateTime::date(2024, 5, 1)};
   LibraryState state;
+  std::unique_ptr<ExportSession> session;
 };
 
 TEST(WizardStartUp, CreatesTheFormWithoutArguments) {
@@ -138,7 +139,7 @@ TEST(WizardStartUp, ACallerGetsItsWindowBackAndTheResult) {
               std::vector<std::string>{"『ルミナ財務』から『法人税のゼイモン（減価償却）』へデータの連動を行います。"});
     EXPECT_EQ(p.Label4a, "");
     EXPECT_EQ(p.Edit4a, m.dir.file("out.xml"));
-    p.CloseRequested();
+    EXPECT_TRUE(p.CloseRequested());
     p.FormDestroy();
   }
   EXPECT_EQ(caller.receive(1000), "FOREGROUND");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/export_session.h"
 #include "app/forms/wizard_window.h"
 #include "app/wizard_presenter.h"
 #include "data/system_def.h"
@@ -50,8 +51,10 @@ class WizardWindowTest : public QObject {
     testing::ScriptedUi ui;
     FixedEnvironment env;
     LibraryState state;
+    FixedClock clock{DateTime::date(2024, 5, 1)};
+    ExportSession session({ui, env, state, clock, {}, {}, {}, {}, {}});
     WizardWindow window;
-    WizardPresenter presenter({ui, env, state, &window, {}, {}, {}});
+    WizardPresenter presenter({ui, env, state, &window, {}, session});
     window.setPresenter(&presenter);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
