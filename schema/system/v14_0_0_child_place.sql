@@ -1,7 +1,7 @@
 -- System database, layer 14.0.0 (members of every data place): CHILD_DATALIST keeps the place
 -- of its parent row (0 = the standard place, whose rows are in DATALIST), so the member rows of
 -- DATALIST_EX rows can be kept as well. One foreign key cannot name two parent tables, so the
--- cascades of the parent rows move into triggers. Written as changes, the layer also upgrades a
+-- parent check and the cascades of the parent rows move into triggers. Written as changes, the layer also upgrades a
 -- database built before it (zeimon-admin upgrade); existing members belong to place 0.
 
 ALTER TABLE CHILD_DATALIST DROP CONSTRAINT FK_CHILD_DATALIST_PARENT;
@@ -15,7 +15,21 @@ COMMIT;
 ALTER TABLE CHILD_DATALIST ADD CONSTRAINT PK_CHILD_DATALIST PRIMARY KEY (DATAPLACEREC, REC, ROWNO);
 COMMIT;
 
+CREATE EXCEPTION CHILD_DATALIST_NO_PARENT 'A member row needs its parent row in the data list of its place';
+COMMIT;
+
 SET TERM ^ ;
+
+CREATE TRIGGER CHILD_DATALIST_PARENT FOR CHILD_DATALIST BEFORE INSERT OR UPDATE AS
+BEGIN
+  IF (NEW.DATAPLACEREC = 0) THEN
+  BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM DATALIST WHERE REC = NEW.REC)) THEN
+      EXCEPTION CHILD_DATALIST_NO_PARENT;
+  END
+  ELSE IF (NOT EXISTS (SELECT 1 FROM DATALIST_EX WHERE DATAPLACEREC = NEW.DATAPLACEREC AND REC = NEW.REC)) THEN
+    EXCEPTION CHILD_DATALIST_NO_PARENT;
+END^
 
 CREATE TRIGGER DATALIST_CHILD_CASCADE FOR DATALIST AFTER UPDATE OR DELETE AS
 BEGIN

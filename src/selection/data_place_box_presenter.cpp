@@ -45,11 +45,15 @@ bool TDataPlaceBoxPresenter::load() {
   return true;
 }
 
-ModalResult TDataPlaceBoxPresenter::execute(TDataPlaceBoxView& view) {
+void TDataPlaceBoxPresenter::attach(TDataPlaceBoxView& view) {
   m_view = &view;
   show();
+}
+
+ModalResult TDataPlaceBoxPresenter::execute(TDataPlaceBoxView& view) {
+  attach(view);
   const ModalResult result = view.showModal();
-  m_view = nullptr;
+  detach();
   return result;
 }
 

@@ -45,7 +45,10 @@ class TDataPlaceBoxPresenter final {
 
   /// Reads the places (seeding a fresh database); false after a reported error.
   bool load();
-  /// Fills the view and shows it modally; OK from the close button.
+  /// Fills the view; its events come to this presenter until it is detached.
+  void attach(TDataPlaceBoxView& view);
+  void detach() { m_view = nullptr; }
+  /// Attaches the view, shows it modally and detaches it; OK from the close button.
   ModalResult execute(TDataPlaceBoxView& view);
 
   // Events of the view.

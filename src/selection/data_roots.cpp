@@ -33,7 +33,6 @@ std::vector<std::string> DataRoots(TDM& dm, const Environment& env) {
   add(roots, sys.CommonDir);
   add(roots, sys.SysDir);
   add(roots, sys.TempDir);
-  add(roots, sys.WinTempDir);
   if (!dm.IBDatabaseDEF.isConnected()) return roots;
   const NetworkPath network(env);
   try {

@@ -1,7 +1,7 @@
 // The roots inside which the data module deletes and overwrites folders and files on this
-// computer (TDM::setProtectedRoots): the product's common folder (data sets, settings, logs),
-// the temporary folder, the folders of the data places and the mount points of the shared data
-// areas. Programs set them once the settings are known and again after the logon, when the
+// computer (TDM::setProtectedRoots): the product's common folder (data sets, settings, logs,
+// its temporary folder), the data folder, the folders of the data places and the mount points
+// of the shared data areas. The system's temporary folder is not one of them. Programs set them once the settings are known and again after the logon, when the
 // system database names the places and areas. Nothing here reports; an unreadable system
 // database only leaves its roots out.
 #pragma once
