@@ -16,6 +16,7 @@
 #include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
+#include "selection/data_roots.h"
 
 namespace zr {
 
@@ -54,6 +55,8 @@ bool WizardStartUp::StartUp() {
   try {
     InitEnvironment();
     if (m_deps.prepareEngine) m_deps.prepareEngine(sys);
+    // From here on the data module deletes and overwrites only inside the data roots.
+    ProtectDataRoots(m_deps.dm, m_deps.env);
     return true;
   } catch (const std::exception&) {
     m_deps.ui.messageBox(MessageKind::Error, StartupError, MessageButtons::Yes);
@@ -173,6 +176,8 @@ bool WizardStartUp::readOperator() {
     return false;
   }
   Operator.Eras = ReadEraTable(m_deps.dm);
+  // The system database names the data places and shared areas: they are data roots too.
+  ProtectDataRoots(m_deps.dm, m_deps.env);
   return true;
 }
 
