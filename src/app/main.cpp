@@ -23,6 +23,7 @@
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
 #include "app/program_entry.h"
+#include "app/shared_data_exchange.h"
 #include "app/wizard_hooks.h"
 #include "app/wizard_presenter.h"
 #include "data/failure_log.h"
@@ -131,10 +132,11 @@ int run(int argc, char** argv) {
   hooks.AttachDataModule(session.dm());
 
   CloudShare cloud(ui);
+  zr::SharedDataExchange shared(session.dm(), env);
   zr::WizardWindow window;
   zr::WizardPresenter presenter({ui, env, state, &window, runtime, session, &hooks,
                                  [&cloud](bool closing, const std::string& folder) { return cloud(closing, folder); },
-                                 nullptr,
+                                 &shared,
                                  [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
   window.setPresenter(&presenter);
   // Once the form was created, whatever happens the end runs: the data set and the logon are

@@ -15,6 +15,7 @@
 #include "app/data_choice.h"
 #include "app/export_session.h"
 #include "app/messages.h"
+#include "app/shared_data_exchange.h"
 #include "app/wizard_hooks.h"
 #include "app/wizard_presenter.h"
 #include "app/wizard_view.h"
@@ -29,6 +30,7 @@
 #include "platform/caller_window.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
+#include "platform/network_path.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/sql_query.h"
 #include "testsupport/temp_dir.h"
@@ -49,6 +51,7 @@ constexpr int kSlotAssets = 1;
 constexpr int kSlotEmpty = 2;
 constexpr int kSlotNoDate = 3;
 constexpr int kSlotPassword = 4;
+constexpr int kSlotShared = 5;
 constexpr const char* kOperatorPassword = "tanto-pw";
 
 // What the window was told.
@@ -122,6 +125,8 @@ FixedEnvironment machineEnv(const testing::TempDir& dir) {
   env.user = "keiri";
   env.variables["ZEIMON_COMMON_APPDATA"] = dir.file("common");
   env.variables["ZEIMON_REGISTRY"] = dir.file("registry.ini");
+  // The shared data areas lie below <tmp>/share, reached as a network drive.
+  env.variables[NetworkPath::kRootsVariable] = dir.file("share") + "=//fileserver/share";
   return env;
 }
 
@@ -166,6 +171,23 @@ class WizardFlow : public ::testing::Test {
     }
     s_folders[kSlotPassword] = make(kSlotPassword, "鍵付き商事", "pw1234");
     admin::addAssetsToFolder(ctx, s_folders[kSlotPassword], {desk});
+    // Slot 5 is bound to a shared data area that holds its data set, not yet taken out: the
+    // working folder keeps the copy of its last use, the area a newer one.
+    s_folders[kSlotShared] = make(kSlotShared, "共有商事", "");
+    admin::addAssetsToFolder(ctx, s_folders[kSlotShared], {desk});
+    std::filesystem::create_directories(s_dir->file("share"));
+    std::filesystem::copy(s_folders[kSlotShared], s_dir->file("share/sv0001"), std::filesystem::copy_options::recursive);
+    {
+      fb::Attachment att = fb::Attachment::connect(s_dir->file("share/sv0001/qxacc.fdb"),
+                                                   fb::ConnectParams{"LUMINA", "tovmir", "SJIS_0208"});
+      testing::execSql(att, "UPDATE ACCDEF1 SET SHOUGOU='共有商事（最新）';");
+      att.detach();
+    }
+    fb::Attachment sys = fb::Attachment::connect(s_dir->file("common/corvel/vovizavorad/data/qxaccdef.fdb"),
+                                                 fb::ConnectParams{"LUMINA", "tovmir", "SJIS_0208"});
+    testing::execSql(sys, "UPDATE DATALIST SET NETDRIVE=1, KYOYULOCK=0, PASNAME='" + s_dir->file("share/sv0001") +
+                              "' WHERE REC=" + std::to_string(kSlotShared) + ";");
+    sys.detach();
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -177,8 +199,9 @@ class WizardFlow : public ::testing::Test {
     explicit Wizard(const std::vector<std::string>& args = {}, bool logOn = true)
         : env(machineEnv(*s_dir)),
           session({ui, env, state, clock, s_dir->file("registry.ini")}),
+          shared(session.dm(), env),
           hooks(state, ui, env, modules),
-          presenter({ui, env, state, &view, s_dir->path(), session, &hooks, {}, nullptr, {}}) {
+          presenter({ui, env, state, &view, s_dir->path(), session, &hooks, {}, &shared, {}}) {
       RegisterLibraryModules(modules, {ui, state.hooks.HostQueryHook, {}});
       modules.FillModule<ScriptedSelection>(kModuleDataSenkaku, [this] {
         return std::make_unique<ScriptedSelection>(selection, state);
@@ -218,6 +241,7 @@ class WizardFlow : public ::testing::Test {
     SelectionScript selection;
     ModuleRegistry modules;
     ExportSession session;
+    SharedDataExchange shared;
     WizardHooks hooks;
     WizardPresenter presenter;
     bool created = false;
@@ -543,6 +567,45 @@ TEST_F(WizardFlow, TheDataPageThroughTheSelectionModule) {
             lines.end());
   p.NextButtonClick();
   EXPECT_EQ(p.ActivePage, "page2");
+}
+
+TEST_F(WizardFlow, SharedDataAreReceivedBeforeUseAndSentBack) {
+  const std::string area = s_dir->file("share/sv0001");
+  auto listValue = [](const char* column) {
+    return testing::queryRows(s_dir->file("common/corvel/vovizavorad/data/qxaccdef.fdb"),
+                              fb::ConnectParams{"LUMINA", "tovmir", "SJIS_0208"},
+                              std::string("SELECT ") + column + " FROM DATALIST WHERE REC=5");
+  };
+  {
+    // Without the automatic exchange the data set is refused; the selection opens again.
+    Wizard w;
+    ASSERT_TRUE(w.created);
+    w.presenter.NextButtonClick();
+    w.state.sys.SharedAutoSync = false;
+    w.choose(kSlotShared);
+    EXPECT_TRUE(w.view.rows.empty());
+    EXPECT_EQ(w.ui.lines(), std::vector<std::string>{
+                                "message2[情報]: このデータは共有取得が行われていません。データ選択画面を開きます。"});
+    EXPECT_EQ(w.selection.calls, 2) << "the selection opened again";
+    EXPECT_EQ(listValue("KYOYULOCK"), std::vector<std::string>{"0"});
+  }
+  {
+    Wizard w;
+    ASSERT_TRUE(w.created);
+    w.presenter.NextButtonClick();
+    w.state.sys.SharedAutoSync = true;
+    w.choose(kSlotShared);
+    ASSERT_EQ(w.view.rows.size(), 4u) << ::testing::PrintToString(w.ui.lines());
+    EXPECT_EQ(w.view.rows[1].second, "共有商事（最新）") << "the area's copy was received";
+    EXPECT_EQ(w.ui.lines().at(0), "progress[共有データ受信中]: 共有データから受信中…");
+    EXPECT_TRUE(std::filesystem::exists(s_folders[kSlotShared] + "/qxacc.fdb"));
+    EXPECT_EQ(listValue("KYOYULOCK"), std::vector<std::string>{"1"});
+    w.ui.clear();
+    // The end of use closes the data set and sends it back to the area.
+    EXPECT_TRUE(w.presenter.CloseRequested());
+    EXPECT_EQ(w.ui.lines().front(), "progress[共有データ送信中]: 共有データへ送信中…");
+    EXPECT_EQ(listValue("KYOYULOCK"), std::vector<std::string>{"0"});
+  }
 }
 
 TEST_F(WizardFlow, TheCloudIsAskedOnlyForADataSetOnTheCloudLine) {
