@@ -109,6 +109,9 @@ TEST(WizardStartUp, StopsWithTheMessageOfEachFailure) {
     WizardPresenter p = m.presenter(ui);
     EXPECT_FALSE(p.FormCreate(row.args));
     EXPECT_EQ(ui.lines(), std::vector<std::string>{"error: " + row.message});
+    // A stop inside the creation writes no settings.
+    p.FormDestroy();
+    EXPECT_FALSE(std::filesystem::exists(m.zeimonIni()));
   }
 }
 
