@@ -22,15 +22,8 @@ namespace fs = std::filesystem;
 using testing::FirebirdServer;
 using testing::TdmHarness;
 
-class ServerEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const FirebirdServer& server = FirebirdServer::shared();
-    ASSERT_TRUE(testing::useOwnEngineRoot(server.running() ? server.port() : 0))
-        << "the Firebird files are not installed";
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] ::testing::Environment* const gServer =
+    ::testing::AddGlobalTestEnvironment(new testing::ServerEngineRoot);
 
 class FakePlaceView final : public TDataPlaceBoxView {
  public:

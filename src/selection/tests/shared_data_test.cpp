@@ -146,8 +146,15 @@ TEST_F(SharedDataTest, FetchHoldRefuseStoreAndFetchAgain) {
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_OPCODE"), "100000003");
 
   // The first computer changes the data set and stores it; the second then gets the change.
+  // While the data set is open, its files are not copied.
   a->h.execData(a->working(), "UPDATE ACCDEF1 SET ENTTEXT='変更後' WHERE REC=1;");
   a->h.m_attachments.clear();
+  ASSERT_TRUE(a->h.dm->fnAccDatConnected(std::string(), a->working(), false));
+  EXPECT_EQ(a->list->StoreSharedData(rowA, false), 0);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"warning: データが使用中のため、共有データの受け渡しを中止しました。\r[" +
+                                                      a->working() + "]"});
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "2");
+  a->h.dm->AccDatDisconnect(a->working(), false, false);
   ASSERT_EQ(a->list->StoreSharedData(rowA, false), 1);
   EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
@@ -202,6 +209,8 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
     big.seekp(static_cast<std::streamoff>(dbSize * 2));
     big.put('x');
   }
+  std::ofstream(area + "/notes.txt") << "kept with the area\n";  // not a data set's file
+  const fs::perms areaPerms = fs::status(area).permissions();
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit limited = old;
@@ -221,6 +230,7 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
   EXPECT_EQ(iniValue(area, "DATASTS", "STATUS"), "1");
   EXPECT_EQ(iniValue(a->working(), "DATASTS", "SHARE_STATUS"), "2");
   EXPECT_TRUE(fs::exists(area + "/m02/qxacc.fdb"));
+  EXPECT_TRUE(fs::exists(area + "/notes.txt"));
   EXPECT_EQ(a->listValue("KYOYULOCK"), "1");
   std::vector<std::string> leftovers;
   for (const auto& e : fs::directory_iterator(share.path())) leftovers.push_back(e.path().filename().string());
@@ -231,6 +241,8 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
   ASSERT_EQ(a->list->StoreSharedData(row, false), 1);
   EXPECT_EQ(entText(area), "親の変更");
   EXPECT_TRUE(fs::exists(area + "/m02/qxacc.log"));
+  EXPECT_TRUE(fs::exists(area + "/notes.txt"));
+  EXPECT_EQ(fs::status(area).permissions(), areaPerms);  // the new folder is as open as the old one
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
 }
 
