@@ -187,6 +187,28 @@ TEST_F(SharedDataTest, UnreadableAndDamagedAreas) {
   EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
 }
 
+TEST_F(SharedDataTest, VanishedAreaAndUncreatableWorkingFolder) {
+  // A working folder that cannot be made: nothing is fetched and the area stays free.
+  TDataSentakuRec row = a->row();
+  std::ofstream(a->working()) << "a file where the folder belongs";
+  EXPECT_EQ(a->list->FetchSharedData(row, false), 0);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"warning: \"" + a->working() + "\"の作成に失敗しました。"});
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
+  fs::remove(a->working());
+
+  // An area that vanished while the data set was here is made again from the working copy.
+  a->h.ui.clear();
+  row = a->row();
+  ASSERT_EQ(a->list->FetchSharedData(row, false), 1);
+  fs::remove_all(area);
+  ASSERT_EQ(a->list->StoreSharedData(row, false), 1);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"information: " + std::string(kMsgSharedAreaGone)});
+  EXPECT_TRUE(fs::exists(area + "/qxacc.fdb"));
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
+}
+
 // A member that cannot be written while storing: the area keeps the stored data set, the
 // working folder keeps the changed one, and the data set stays with the computer that has it.
 TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
