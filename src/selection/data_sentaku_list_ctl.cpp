@@ -52,6 +52,8 @@ constexpr const char* kSqlSetList =
     "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,\n"
     "UPDATE_LOCK=:UPDATE_LOCK,GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,YOBI1=:YOBI1,YOBI2=:YOBI2,"
     "YOBI3=:YOBI3";
+// "%s" in these texts is the control's own table name (DATALIST, DATALIST_EX or CHILD_DATALIST),
+// never a value from outside; values are parameters.
 constexpr const char* kSqlPasNameOfRec = "SELECT PASNAME FROM %s\nWHERE (REC=:REC)";
 constexpr const char* kSqlDeleteChildren = "DELETE FROM CHILD_DATALIST\nWHERE REC=:REC AND GROUPID=:GROUPID";
 constexpr const char* kSqlDeleteChild = "DELETE FROM CHILD_DATALIST\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID";
