@@ -183,7 +183,7 @@ void BM_ExportRun(benchmark::State& state) {
   job.FJigyouNendoFrom = r.info.KISHU;
   job.FJigyouNendoTo = r.info.KIMATU;
   for (auto _ : state) {
-    if (RunExport(job, r.ui, nullptr) != kExportCreated) {
+    if (RunExport(job, r.ui, nullptr) != ExportOutcome::Created) {
       state.SkipWithError("the export failed");
       break;
     }

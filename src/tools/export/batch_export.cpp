@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "tools/export/console_ui.h"
-#include "tools/export/headless_export.h"
 #include "tools/export/progress_line.h"
 
 namespace zr {
@@ -22,38 +21,19 @@ constexpr const char* kPasswordFileHead = "データパスワードのファイ�
 constexpr std::size_t kNameBytes = 120;
 
 std::string resultText(const BatchRow& row) {
-  switch (row.result) {
-    case BatchResult::Created: return "作成";
-    case BatchResult::NoAssets: return "対象なし";
-    case BatchResult::InUse: return row.entry.state;
-    case BatchResult::Refused: return "拒否";
-    case BatchResult::Failed: return "失敗";
-    case BatchResult::NotRun: return "中断";
+  if (row.interrupted) return "中断";
+  if (!row.run) return row.entry.state;
+  if (!row.run->exported) return "拒否";
+  switch (*row.run->exported) {
+    case ExportOutcome::Created: return "作成";
+    case ExportOutcome::Stopped: return "対象なし";
+    case ExportOutcome::Failed:
+    case ExportOutcome::NotWritten: return "失敗";
   }
   return "";
 }
 
-int exitStatusOf(BatchResult result) {
-  switch (result) {
-    case BatchResult::Created: return kExitCreated;
-    case BatchResult::NoAssets: return kExitStopped;
-    case BatchResult::InUse:
-    case BatchResult::Refused:
-    case BatchResult::Failed:
-    case BatchResult::NotRun: return kExitFailed;
-  }
-  return kExitFailed;
-}
-
-BatchResult batchResultOf(DataSetExportResult result) {
-  switch (result) {
-    case DataSetExportResult::Created: return BatchResult::Created;
-    case DataSetExportResult::NoAssets: return BatchResult::NoAssets;
-    case DataSetExportResult::Refused: return BatchResult::Refused;
-    case DataSetExportResult::Failed: return BatchResult::Failed;
-  }
-  return BatchResult::Failed;
-}
+bool created(const BatchRow& row) { return row.run && row.run->exported == ExportOutcome::Created; }
 
 // Characters that one file system or another refuses in a name, and the control characters.
 bool unsafeInFileName(unsigned char c) {
@@ -136,7 +116,7 @@ std::string BatchFileName(const DataSetEntry& entry) {
   return std::string(number) + (name.empty() ? "" : "_" + name) + ".xml";
 }
 
-std::vector<BatchRow> RunBatchExport(HeadlessSession& session, ConsoleUi& ui, ProgressLine& progress,
+std::vector<BatchRow> RunBatchExport(ExportSession& session, ConsoleUi& ui, ProgressLine& progress,
                                      const std::vector<DataSetEntry>& entries, const std::string& outDir,
                                      const std::map<std::string, std::string>& passwords) {
   std::vector<BatchRow> rows;
@@ -145,6 +125,7 @@ std::vector<BatchRow> RunBatchExport(HeadlessSession& session, ConsoleUi& ui, Pr
     BatchRow row;
     row.entry = entries[i];
     if (Interrupted()) {
+      row.interrupted = true;
       rows.push_back(std::move(row));
       continue;
     }
@@ -152,7 +133,6 @@ std::vector<BatchRow> RunBatchExport(HeadlessSession& session, ConsoleUi& ui, Pr
                                row.entry.slotText() + " " + row.entry.company + ": ";
     progress.show(prefix, true);
     if (!row.entry.usable()) {
-      row.result = BatchResult::InUse;
       row.detail = row.entry.state;
     } else {
       const auto given = passwords.find(row.entry.slotText());
@@ -160,12 +140,11 @@ std::vector<BatchRow> RunBatchExport(HeadlessSession& session, ConsoleUi& ui, Pr
       ui.beginDataSet(given != passwords.end() ? std::optional<std::string>(given->second) : std::nullopt,
                       given != passwords.end() ? 0 : 1);
       const std::string file = outDir + "/" + BatchFileName(row.entry);
-      row.result = batchResultOf(session.exportDataSet(row.entry.folder, file, progress.exportProgress(prefix),
-                                                       row.assets));
-      row.detail = row.result == BatchResult::Created ? file : ui.firstMessage();
+      row.run = RunDataSetExport(session, row.entry.folder, file, progress.exportProgress(prefix));
+      row.detail = created(row) ? file : ui.firstMessage();
     }
     std::string done = prefix + resultText(row);
-    if (row.result == BatchResult::Created) done += " (" + GroupedNumber(row.assets) + " 件)";
+    if (created(row)) done += " (" + GroupedNumber(row.run->rows) + " 件)";
     progress.finish(done);
     rows.push_back(std::move(row));
   }
@@ -177,14 +156,17 @@ std::string FormatBatchSummary(const std::vector<BatchRow>& rows) {
   std::vector<std::vector<std::string>> cells{{"スロット", "会社名", "結果", "資産数", "ファイル／メッセージ"}};
   for (const BatchRow& row : rows) {
     cells.push_back({row.entry.slotText(), row.entry.company, resultText(row),
-                     row.result == BatchResult::Created ? std::to_string(row.assets) : std::string(), row.detail});
+                     created(row) ? std::to_string(row.run->rows) : std::string(), row.detail});
   }
   return AlignedTable(cells);
 }
 
 int BatchExitStatus(const std::vector<BatchRow>& rows) {
   int status = kExitCreated;
-  for (const BatchRow& row : rows) status = std::max(status, exitStatusOf(row.result));
+  for (const BatchRow& row : rows) {
+    // A data set that was not tried counts as refused.
+    status = std::max(status, row.run ? ExitStatusOf(row.run->exported) : kExitFailed);
+  }
   return status;
 }
 

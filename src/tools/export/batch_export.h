@@ -6,7 +6,6 @@
 // once per data set on the terminal.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -14,27 +13,21 @@
 #include <vector>
 
 #include "tools/export/data_set_listing.h"
+#include "tools/export/headless_export.h"
 
 namespace zr {
 
 class ConsoleUi;
-class HeadlessSession;
+class ExportSession;
 class ProgressLine;
 
-/// How the export of one data set of the batch ended.
-enum class BatchResult {
-  Created,
-  NoAssets,
-  InUse,  ///< its state (in use, locked, being saved, damaged, ...) let it not be opened
-  Refused,
-  Failed,
-  NotRun,  ///< an interrupt stopped the batch before it
-};
-
+/// How one data set of the batch went.
 struct BatchRow {
   DataSetEntry entry;
-  BatchResult result = BatchResult::NotRun;
-  std::uint64_t assets = 0;
+  bool interrupted = false;  ///< an interrupt stopped the batch before this data set
+  /// The opening and the export; nullopt when the data set was not tried (interrupted, or its
+  /// state, such as in use, locked, being saved or damaged, lets it not be opened).
+  std::optional<DataSetRun> run;
   std::string detail;  ///< the file written, else the first message, else the state
 };
 
@@ -50,7 +43,7 @@ std::optional<std::map<std::string, std::string>> ReadDataPasswords(const std::s
 std::string BatchFileName(const DataSetEntry& entry);
 
 /// Runs the batch; `outDir` must exist. Returns the rows in list order.
-std::vector<BatchRow> RunBatchExport(HeadlessSession& session, ConsoleUi& ui, ProgressLine& progress,
+std::vector<BatchRow> RunBatchExport(ExportSession& session, ConsoleUi& ui, ProgressLine& progress,
                                      const std::vector<DataSetEntry>& entries, const std::string& outDir,
                                      const std::map<std::string, std::string>& passwords);
 

@@ -5,22 +5,17 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/export_session.h"
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
 #include "data/data_module.h"
 #include "data/system_def.h"
 #include "selection/data_sentaku_list_ctl.h"
-#include "tools/export/headless_export.h"
 
 namespace zr {
 
 namespace {
 
-// A shared data area just created in the shared server list; like an empty area it holds no
-// data set.
-constexpr const char* kNewAreaName = "新しい領域";
-// Members of a consolidated data set are numbered from 1 to 99.
-constexpr std::int32_t kLastMember = 99;
 constexpr std::uint8_t kGassanConsolidated = 1;
 constexpr std::uint8_t kGassanConsolidatedBranches = 2;
 constexpr std::uint8_t kDataStatusFlagDamaged = 1;
@@ -53,6 +48,8 @@ std::string dataKindText(const TDataListRec& row) {
   return kind;
 }
 
+// A shared data area that is empty or was just created in the shared server list holds no
+// data set, like a blank slot.
 bool isBlankRow(const TDataListRec& row) {
   return row.EntText.empty() || row.EntText == kBlankAreaName || row.EntText == kNewAreaName;
 }
@@ -154,38 +151,32 @@ std::string DataSetStateText(int stateCode) {
   return kStateUnknown;
 }
 
-std::vector<DataSetEntry> ListDataSets(HeadlessSession& session) {
-  TDM& dm = session.dataModule();
-  const LibraryState& state = session.libraryState();
+std::optional<std::vector<DataSetEntry>> ListDataSets(ExportSession& session) {
+  TDM& dm = session.dm();
+  const LibraryState& state = dm.state();
   TDataSentakuListCtl list(dm, session.environment());
   list.setConnectMode(state.connectMode);
-  list.setEraTable(session.eras());
+  list.setEraTable(session.startUp().Operator.Eras);
   list.SetDataPlace(0);
+  list.setListMode(DataListMode::Named);
+  // Rows fetched from a shared data area to this computer are data sets of their own here.
+  if (!list.Execute(false, DataListOrder::Rec, "", false)) return std::nullopt;
   TACCINF unused;
   TDataInfomation info(dm, unused, session.environment());
   info.setConnectMode(state.connectMode);
 
   std::vector<DataSetEntry> entries;
-  // The permanent slots run from 1 to DataListCnt; the slots a data server adds follow them
-  // without gaps.
-  for (std::int32_t rec = 1;; ++rec) {
-    TDataListRec row;
-    row.Rec = rec;
-    if (!list.GetDataListRecord(DataListReadBy::Rec, row, true)) {
-      if (rec > state.lib.DataListCnt) break;
-      continue;
-    }
+  for (const TDataSentakuRec& row : list.rows()) {
     if (isBlankRow(row)) continue;
     entries.push_back(entryOf(row, info));
     if (row.Gassan != kGassanConsolidated && row.Gassan != kGassanConsolidatedBranches) continue;
-    for (std::int32_t rowNo = 1; rowNo <= kLastMember; ++rowNo) {
-      TDataListRec member;
-      member.Rec = rec;
-      member.RowNo = rowNo;
-      member.Gassan = kGassanMember;
-      if (list.GetDataListRecord(DataListReadBy::Rec, member, true) && !isBlankRow(member))
-        entries.push_back(entryOf(member, info));
-    }
+    // The list reads the members in folder order; they are shown by number.
+    std::vector<const TDataListRec*> members;
+    for (const TDataListRec& member : row.Children)
+      if (!isBlankRow(member)) members.push_back(&member);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const TDataListRec* a, const TDataListRec* b) { return a->RowNo < b->RowNo; });
+    for (const TDataListRec* member : members) entries.push_back(entryOf(*member, info));
   }
   return entries;
 }

@@ -1,8 +1,8 @@
 // The data sets of the data list that the logged-on operator may use (the named rows of the
 // operator's group, each consolidated data set followed by its members), with the state of each
 // from its information record, as zeimon-export --list shows them and --all exports them; and
-// the three forms in which --list prints them. Reading errors of the data list are reported
-// through the data module's failure report and end the list where they occurred.
+// the three forms in which --list prints them. The data list is read whole, in one transaction;
+// a reading error is reported through the data module's failure report.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace zr {
 
-class HeadlessSession;
+class ExportSession;
 
 struct DataSetEntry {
   std::int32_t slot = 0;
@@ -36,8 +36,9 @@ struct DataSetEntry {
 /// The text of a data-set state code.
 std::string DataSetStateText(int stateCode);
 
-/// The data sets of the data list, in slot order.
-std::vector<DataSetEntry> ListDataSets(HeadlessSession& session);
+/// The data sets of the data list, in slot order, each consolidated data set followed by its
+/// members in number order; nullopt when the list could not be read (the error was reported).
+std::optional<std::vector<DataSetEntry>> ListDataSets(ExportSession& session);
 
 /// A slot given on the command line: "N" or "N/M"; nullopt when it is not one.
 struct SlotRef {

@@ -139,8 +139,10 @@ int usageError(const std::string& message) {
 }
 
 // The data set of a slot given with --slot: the folder the data list names for it.
-std::optional<std::string> folderOfSlot(zr::HeadlessSession& session, zr::SlotRef slot, zr::UiPort& ui) {
-  for (const zr::DataSetEntry& e : zr::ListDataSets(session)) {
+std::optional<std::string> folderOfSlot(zr::ExportSession& session, zr::SlotRef slot, zr::UiPort& ui) {
+  const auto entries = zr::ListDataSets(session);
+  if (!entries) return std::nullopt;
+  for (const zr::DataSetEntry& e : *entries) {
     if (e.slot == slot.slot && e.member == slot.member) return e.folder;
   }
   zr::DataSetEntry wanted;
@@ -266,35 +268,39 @@ int main(int argc, char** argv) {
   InterruptWatcher watcher;
   options.dataModuleChanged = [&watcher](zr::TDM* dm) { watcher.setDataModule(dm); };
   const zr::SystemEnvironment env;
+  // A single export's outcome goes to ExitStatusOf as the session gave it; --list and --all
+  // settle their own status. Neither set: the logon or the data list stopped the run first.
+  std::optional<zr::ExportOutcome> exported;
+  std::optional<int> status;
   try {
-    return zr::RunHeadlessSession(options, ui, env, [&](zr::HeadlessSession& session) {
-      switch (cl.mode) {
-        case Mode::List:
-          std::cout << zr::FormatDataSets(zr::ListDataSets(session), cl.format);
-          return zr::kExitCreated;
-        case Mode::All: {
-          const auto rows = zr::RunBatchExport(session, ui, progress, zr::ListDataSets(session), cl.outDir,
-                                               dataPasswords);
-          std::cout << zr::FormatBatchSummary(rows);
-          return zr::BatchExitStatus(rows);
+    zr::RunHeadlessSession(options, ui, env, [&](zr::ExportSession& session) {
+      if (cl.mode == Mode::List || cl.mode == Mode::All) {
+        const auto entries = zr::ListDataSets(session);
+        if (!entries) return;
+        if (cl.mode == Mode::List) {
+          std::cout << zr::FormatDataSets(*entries, cl.format);
+          status = zr::kExitCreated;
+          return;
         }
-        case Mode::Export: break;
+        const auto rows = zr::RunBatchExport(session, ui, progress, *entries, cl.outDir, dataPasswords);
+        std::cout << zr::FormatBatchSummary(rows);
+        status = zr::BatchExitStatus(rows);
+        return;
       }
       std::string folder = cl.dataFolder;
       if (cl.slot) {
         auto found = folderOfSlot(session, *cl.slot, ui);
-        if (!found) return zr::kExitFailed;
+        if (!found) return;
         folder = *found;
       }
       ui.setBeforeOutput([&progress] { progress.breakLine(); });
-      std::uint64_t rows = 0;
-      const auto result = session.exportDataSet(folder, cl.outFile, progress.exportProgress(""), rows);
+      exported = zr::RunDataSetExport(session, folder, cl.outFile, progress.exportProgress("")).exported;
       progress.finish("");
-      return zr::ExitStatusOf(result);
     });
   } catch (const std::exception& e) {
     progress.breakLine();
     ui.error(e.what());
     return zr::kExitFailed;
   }
+  return cl.mode == Mode::Export ? zr::ExitStatusOf(exported) : status.value_or(zr::kExitFailed);
 }
