@@ -123,21 +123,6 @@ Register& theRegister() {
   return r;
 }
 
-constexpr const char* kMethodSql[] = {
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE KS.GSHOUHOU=1\n"
-    "ORDER BY KS.KANRI,KS.REC",
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE KS.GSHOUHOU=2\n"
-    "ORDER BY KS.KANRI,KS.REC",
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE KS.GSHOUHOU=3\n"
-    "ORDER BY KS.KANRI,KS.REC",
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE (KS.GSHOUHOU=5)\n"
-    "AND (KS.SYUTODATE>=:KIKAN1 AND KS.SYUTODATE<=:KIKAN2)\nORDER BY KS.KANRI,KS.REC",
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE KS.GSHOUHOU=4\n"
-    "ORDER BY KS.KANRI,KS.REC",
-    "SELECT KS.*,K.KNAME FROM KS_SISAN KS\nINNER JOIN KAMOKUMST K ON (KS.KCODE=K.KCODE)\nWHERE KS.GSHOUHOU=6\n"
-    "ORDER BY KS.KANRI,KS.REC",
-};
-
 // The six queries in the loader's order, every row read into the asset record.
 void BM_PlainFetch(benchmark::State& state) {
   Register& r = theRegister();
@@ -146,34 +131,16 @@ void BM_PlainFetch(benchmark::State& state) {
     fb::Transaction& tra = r.dm.IBTransactionDAT;
     tra.start();
     KsSisanRow a;
-    for (const char* sql : kMethodSql) {
-      fb::Statement st(tra, sql);
+    for (const int method : {1, 2, 3, 5, 4, 6}) {
+      fb::Statement st(tra, AssetQuerySql(method));
       if (st.hasParam("KIKAN1")) {
         st.setDateTime("KIKAN1", r.info.KISHU);
         st.setDateTime("KIKAN2", r.info.KIMATU);
       }
       st.open();
+      noteOptionalColumns(st, a);
       while (st.next()) {
-        a.KNAME = st.getString("KNAME");
-        a.MEISYOU = st.getString("MEISYOU");
-        a.SYUTODATE = st.getDateTime("SYUTODATE");
-        a.SYOUKIKANSTR = static_cast<std::int32_t>(st.getInt("SYOUKIKANSTR"));
-        a.SYOUKIKANEND = static_cast<std::int32_t>(st.getInt("SYOUKIKANEND"));
-        a.TAIYOUYY = static_cast<std::int32_t>(st.getInt("TAIYOUYY"));
-        a.SYUTOKIN = st.getCurrency("SYUTOKIN");
-        a.MATUMISYOUKIN = st.getCurrency("MATUMISYOUKIN");
-        a.SYOUKINKEI = st.getCurrency("SYOUKINKEI");
-        a.FUTUSYOUKIN = st.getCurrency("FUTUSYOUKIN");
-        a.WARISYOUKIN = st.getCurrency("WARISYOUKIN");
-        a.KISOKIN = st.getCurrency("KISOKIN");
-        a.SYOURITU = st.getDouble("SYOURITU");
-        a.TEIRITU250 = static_cast<std::int32_t>(st.getInt("TEIRITU250"));
-        a.TEIRITU200 = static_cast<std::int32_t>(st.getInt("TEIRITU200"));
-        a.SYUTOKUKAGAKUCHOSEI = st.getCurrency("SYUTOKUKAGAKUCHOSEI");
-        a.KAITEISYUTOKUKAGAKU = st.getCurrency("KAITEISYUTOKUKAGAKU");
-        a.ISINPKAITEISYUTOKUKAGAKU = static_cast<std::int32_t>(st.getInt("ISINPKAITEISYUTOKUKAGAKU"));
-        a.KAITEISYUTOKUKAGAKU_INPUT = st.getCurrency("KAITEISYUTOKUKAGAKU_INPUT");
-        a.ZANKAHOSYOUGAKU = st.getCurrency("ZANKAHOSYOUGAKU");
+        readKsSisanRow(st, a);
         benchmark::DoNotOptimize(a);
         ++rows;
       }
@@ -185,18 +152,18 @@ void BM_PlainFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFetch)->Unit(benchmark::kMillisecond);
 
-// The loader's six reads with their schedule rows, nothing written.
+// The loader's six reads with their schedule rows, handed to no document.
 void BM_ReadSchedules(benchmark::State& state) {
   Register& r = theRegister();
   for (auto _ : state) {
     THojinZeiGenka19DataMake maker(r.dm, r.info, builtInEraTable(), r.ui);
     r.dm.IBTransactionDAT.start();
-    maker.ReadTeigaku();
-    maker.ReadTeiritu();
-    maker.ReadKintou();
-    maker.ReadShougaku();
-    maker.ReadIkkatu();
-    maker.ReadLease();
+    maker.ReadTeigaku(nullptr);
+    maker.ReadTeiritu(nullptr);
+    maker.ReadKintou(nullptr);
+    maker.ReadShougaku(nullptr);
+    maker.ReadIkkatu(nullptr);
+    maker.ReadLease(nullptr);
     r.dm.IBTransactionDAT.commit();
     benchmark::DoNotOptimize(maker.FStatus);
   }
@@ -216,7 +183,7 @@ void BM_ExportRun(benchmark::State& state) {
   job.FJigyouNendoFrom = r.info.KISHU;
   job.FJigyouNendoTo = r.info.KIMATU;
   for (auto _ : state) {
-    if (RunExport(job, r.ui, nullptr) != kExportCreated) {
+    if (RunExport(job, r.ui, nullptr) != ExportOutcome::Created) {
       state.SkipWithError("the export failed");
       break;
     }

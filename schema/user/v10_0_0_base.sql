@@ -220,6 +220,11 @@ CREATE TABLE KS_SISAN (
   CONSTRAINT PK_KS_SISAN PRIMARY KEY (REC)
 );
 
+-- The register is read one method at a time in management-number order; with this index the
+-- engine hands the rows over in that order instead of sorting them, which would take memory
+-- and temporary space in proportion to the register.
+CREATE INDEX IX_KS_SISAN_GSHOUHOU ON KS_SISAN (GSHOUHOU, KANRI, REC);
+
 -- Processing history: one row per opening of a dialog by an operator (operator code). A row
 -- with no CLOSETIME is a dialog that is open now; OPINF_DELETE ends it with its STATE.
 CREATE TABLE OPINF (

@@ -49,7 +49,8 @@ PrepareOutcome ExportSession::Prepare(ExportJobSetup setup) {
   setup.RegistryPath = m_deps.registryPath;
   // The loader reads the data set that is open when the export runs.
   m_job = std::make_unique<THojinZeiGenkaDataExport>(m_deps.env, setup, [this]() -> std::unique_ptr<IDataMaker> {
-    return std::make_unique<THojinZeiGenka19DataMake>(*m_dm, m_accInf, m_startUp->Operator.Eras, m_deps.ui);
+    return std::make_unique<THojinZeiGenka19DataMake>(*m_dm, m_accInf, m_startUp->Operator.Eras, m_deps.ui,
+                                                      m_exportProgress);
   });
   if (m_job->FTargetName.empty()) return PrepareOutcome::JobInitFailed;
   if (!IsVersionSupported(m_job->FProgramVer, m_job->FRequiredVersion)) return PrepareOutcome::VersionUnsupported;

@@ -17,6 +17,7 @@
 #include "data/acc_info.h"
 #include "data/operator_logon.h"
 #include "export/export_run.h"
+#include "export/hojin_zei_genka19_data_make.h"
 
 namespace zr {
 
@@ -92,6 +93,8 @@ class ExportSession final {
   /// Writes the job's file. A writer failure shows one error box (kMsgExportFailed and the
   /// reason) and gives NotWritten; an existing file is then left as it was.
   [[nodiscard]] ExportOutcome Export(ProgressWindow* progress);
+  /// What the loader of the following exports reports of the rows it writes (none at creation).
+  void SetExportProgress(ExportProgress progress) { m_exportProgress = std::move(progress); }
 
   /// The end: the open data set closed, the logon row removed, the system database
   /// disconnected. Runs once; later calls do nothing.
@@ -116,6 +119,7 @@ class ExportSession final {
   TACCINF m_accInf;
   std::unique_ptr<WizardStartUp> m_startUp;
   std::unique_ptr<TComDataExport> m_job;
+  ExportProgress m_exportProgress;
   std::string m_openFolder;
   bool m_markingInstalled = false;
   bool m_released = false;

@@ -176,9 +176,43 @@ int run(int argc, char** argv) {
   }
 }
 
+constexpr const char* kUsage =
+    "使い方:\n"
+    "  zeimon-rendo                      ウィザード「連動ﾃﾞｰﾀの作成」を開きます\n"
+    "  zeimon-rendo 窓,メッセージ,機能,ファイル\n"
+    "                                    呼び出し元のプログラムから起動します (4 項目をカンマで区切った 1 つの引数)\n"
+    "  zeimon-rendo --help               この説明を表示します\n"
+    "\n"
+    "ルミナ財務のオペレータでログインし、選んだデータの減価償却資産を 法人税のゼイモン（減価償却）の\n"
+    "中間ファイル (XML, Shift_JIS) に出力します。呼び出し元から起動されたときは、ファイルの指定を省き、\n"
+    "結果 (0 作成, 1 取消, 2 失敗) を呼び出し元の窓に返します。\n"
+    "\n"
+    "  窓          呼び出し元の窓の番号 (整数)\n"
+    "  メッセージ  結果を知らせるメッセージ番号 (整数)\n"
+    "  機能        呼び出し元の機能番号 (整数; FUNCTIONID)\n"
+    "  ファイル    作成する中間ファイル\n"
+    "\n"
+    "Qt の標準の指定 (-platform など) も使えます。表示には DISPLAY または WAYLAND_DISPLAY が必要です。\n"
+    "共通フォルダは ZEIMON_COMMON_APPDATA (既定 /var/lib)、レジストリは ZEIMON_REGISTRY\n"
+    "(既定 /etc/zeimon/registry.ini) です。\n"
+    "\n"
+    "終了コード:\n"
+    "  0  ウィザードを閉じて終了した\n"
+    "  1  起動できなかった (二重起動, 会計プログラムの実行中, ログインの失敗, 引数の誤りなど)\n"
+    "  2  表示がない、または予期しないエラー\n"
+    "\n"
+    "例:\n"
+    "  zeimon-rendo\n"
+    "  xvfb-run -a zeimon-rendo\n"
+    "  zeimon-rendo 4711,1024,1,/home/keiri/HJ19.xml\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (!hasDisplay()) {
     std::fputs(
         "zeimon-rendo: the wizard needs a display (DISPLAY or WAYLAND_DISPLAY is not set).\n"

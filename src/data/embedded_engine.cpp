@@ -45,7 +45,8 @@ void PrepareEmbeddedEngine(const Environment& env, const TSystemDef& sys) {
       std::error_code ec;
       std::filesystem::create_directories(s.value, ec);
     }
-    ::setenv(s.name.c_str(), s.value.c_str(), 0);
+    // Only unset or empty variables are given values; an empty one counts as unset.
+    ::setenv(s.name.c_str(), s.value.c_str(), 1);
   }
 }
 

@@ -1,6 +1,6 @@
 // KsSisanRow: one asset of the depreciable-asset register (KS_SISAN) as the schedules use it,
 // with the account name KNAME of KAMOKUMST. A plain value; the loader fills it from the query
-// and the schedule computations read it. Amounts are exact (NUMERIC(18,4)); SYOURITU is the
+// (readKsSisanRow) and the schedule computations read it. Amounts are exact (NUMERIC(18,4)); SYOURITU is the
 // DOUBLE PRECISION column as stored.
 #pragma once
 
@@ -11,6 +11,10 @@
 #include "platform/date_time.h"
 
 namespace zr {
+
+namespace fb {
+class Statement;
+}
 
 struct KsSisanRow {
   std::string KNAME;    ///< account name (KAMOKUMST)
@@ -37,5 +41,13 @@ struct KsSisanRow {
   Currency KAITEISYUTOKUKAGAKU_INPUT;         ///< the hand-entered revised cost
   Currency ZANKAHOSYOUGAKU;                   ///< guaranteed residual value of a lease
 };
+
+/// Tells whether the open query has the optional declining-balance columns; call once per query.
+void noteOptionalColumns(const fb::Statement& st, KsSisanRow& row);
+/// Fails as the engine does for an unknown column (DbError "Column unknown: NAME") when the
+/// query lacks a column the schedules read; only the two declining-balance flags may be missing.
+void requireKsSisanColumns(const fb::Statement& st);
+/// Reads the current row of the query (KS.* with KNAME) into `row`.
+void readKsSisanRow(const fb::Statement& st, KsSisanRow& row);
 
 }  // namespace zr

@@ -448,6 +448,86 @@ TEST_F(GenkaRegisterTest, DatabaseErrorsAreReportedAsDatabaseErrors) {
   }
 }
 
+// The file is written in the order of its sections (methods 1, 2, 6, 3, 5, 4) while the
+// register is read, yet the outcome is the one of reading every method first in the order 1, 2,
+// 3, 5, 4, 6: the first failure in that order is reported, and a failure of the writer counts
+// only when the whole register read without one.
+TEST_F(GenkaRegisterTest, TheReadingOrderDecidesWhichFailureIsReported) {
+  const char* const undated = "error: 例外エラー\r取得年月が設定されていません。\r\r";
+  const char* const databaseError = "error: ﾃﾞｰﾀﾍﾞｰｽ ｴﾗｰ\r";  // then the engine's text
+  const char* const readFailed = "error: 減価償却資産の取得に失敗しました。\r\r";
+  struct Row {
+    const char* name;
+    int undatedMethod;    // method of the asset without acquisition date; 0 for none
+    int failingMethod;    // method whose rows the engine cannot fetch (division by zero); 0 for none
+    bool unwritableName;  // a straight-line asset whose name XML cannot carry
+    const char* firstBox;  // empty: the writer's error leaves the run
+  };
+  const Row rows[] = {
+      {"undated lease asset, equal-instalment rows failing", 6, 3, false, databaseError},
+      {"undated equal-instalment asset, lease rows failing", 3, 6, false, undated},
+      {"undated lease asset, small-amount rows failing", 6, 5, false, databaseError},
+      {"undated lease asset after written sections", 6, 0, false, undated},
+      {"unwritable name, undated lease asset", 6, 0, true, undated},
+      {"unwritable name only", 0, 0, true, ""},
+  };
+  openRegister();
+  addAccounts();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_ui.clear();
+    execute("DELETE FROM KS_SISAN");
+    std::vector<Asset> assets = {
+        {1, 1, 100, 1, values(row.unwritableName ? "本社\x01建物" : "本社建物", date(2010, 4, 1), 38, 30000000,
+                              20000000, 810000, 30000000, 0.027)},
+        {2, 2, 110, 2, values("複合機", date(2015, 6, 1), 10, 1000000, 262144, 65536, 300000, 0.2)},
+        {3, 3, 110, 3, values("ソフトウェア", date(2022, 4, 1), 3, 300000, 200000, 100000, 300000, 0)},
+        {4, 4, 130, 4, values("一括", date(2023, 5, 1), 3, 150000, 100000, 50000, 150000, 0)},
+        {5, 5, 140, 5, values("事務机", date(2023, 6, 1), 0, 200000, 0, 0, 0, 0)},
+        {6, 6, 150, 6, values("リース車両", date(2022, 4, 1), 5, 3000000, 2000000, 600000, 0, 0)},
+    };
+    for (Asset& a : assets) {
+      if (a.method == row.undatedMethod) a.v.SYUTODATE = DateTime();
+    }
+    addAssets(assets);
+    if (row.failingMethod != 0)
+      execute("ALTER TABLE KS_SISAN ADD ZZ_FAILS COMPUTED BY (1 / (GSHOUHOU - " + std::to_string(row.failingMethod) +
+              "))");
+    const auto j = job();
+    if (*row.firstBox == '\0') {
+      EXPECT_THROW((void)RunExport(*j, m_ui, nullptr), std::runtime_error);
+      EXPECT_TRUE(m_ui.lines().empty());
+    } else {
+      EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Failed);
+      const std::vector<std::string> lines = m_ui.lines();
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0].substr(0, std::string(row.firstBox).size()), row.firstBox) << lines[0];
+      EXPECT_EQ(lines[1], readFailed);
+    }
+    EXPECT_TRUE(exportFolderEntries().empty()) << "no file, no temporary file";
+    EXPECT_FALSE(m_dm.IBTransactionDAT.isActive());
+    if (row.failingMethod != 0) execute("ALTER TABLE KS_SISAN DROP ZZ_FAILS");
+  }
+}
+
+TEST_F(GenkaRegisterTest, ReportsTheRowsItWritesOfTheAssetsItCounted) {
+  openRegister();
+  addAccounts();
+  addAssets(everyMethod());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  ExportProgress progress;
+  progress.countFirst = true;
+  progress.rowsWritten = [&reports](std::uint64_t written, std::uint64_t total) { reports.emplace_back(written, total); };
+  const std::string path = m_job.dir.file("data.xml");
+  TXmlSaveDoc doc(path);
+  doc.CreateRootNode("REPORT", "");
+  THojinZeiGenka19DataMake maker(m_dm, m_info, builtInEraTable(), m_ui, progress);
+  EXPECT_EQ(maker.MakeData(doc), kMakeDataWritten);
+  // 15 rows: the small-amount asset acquired before the year is not counted.
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{{0, 15}, {15, 15}};
+  EXPECT_EQ(reports, expected);
+}
+
 TEST_F(GenkaRegisterTest, ACallersActiveTransactionIsNeitherStartedNorCommitted) {
   struct Row {
     const char* name;

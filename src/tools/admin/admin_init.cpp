@@ -167,8 +167,8 @@ AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::o
   if (!udrRootsCover(*ctx.env, after.commonDir)) {
     out << "Note: the server-side file routines work only inside their configured roots, and "
         << after.commonDir << " is not among them.\n"
-        << "  Stand-alone (embedded engine): start the programs with " << kUdrRootsVariable << "="
-        << after.commonDir << " in their environment (scripts/run does so for the demo).\n"
+        << "  Stand-alone (embedded engine): the programs take it as their root themselves when "
+        << kUdrRootsVariable << " is not set; a value given there must include it.\n"
         << "  Firebird server: add the line " << after.commonDir << " to " << udrRootsFile(*ctx.env)
         << " on the server.\n";
   }

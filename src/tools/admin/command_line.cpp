@@ -47,6 +47,17 @@ Where things are: the common folder is ZEIMON_COMMON_APPDATA (default /var/lib) 
 HomeDir of AppInfo.ini (beside this program, or /usr/share/zeimon for the programs in
 /usr/bin); the system database lies in its "data" folder (or the settings file's LOCAL
 SYSDIR); the registry file is ZEIMON_REGISTRY (default /etc/zeimon/registry.ini).
+
+Exit status: 0 done, 1 the command failed (the reason is printed), 2 wrong usage.
+
+Examples:
+  zeimon-admin init
+  zeimon-admin add-operator --code 11 --name "経理 花子" --level 5
+  zeimon-admin create-dataset --slot 1 --name "さくら商事 第25期" --shougou 株式会社さくら商事 \
+      --kishu 2024-04-01 --kimatu 2025-03-31
+  zeimon-admin add-asset --slot 1 --method 1 --name 本社建物 --account 建物 \
+      --acquired 2010-04-01 --cost 30000000 --life 38
+  zeimon-admin demo --if-missing
 )";
 
 constexpr const char* kPasswordNote = R"(

@@ -55,8 +55,21 @@ class ConsoleProgress final : public ProgressWindow {
 ConsoleUi::ConsoleUi(std::ostream& err, std::optional<std::string> dataPassword, SecretReader readSecret)
     : m_err(err), m_dataPassword(std::move(dataPassword)), m_readSecret(std::move(readSecret)) {}
 
-void ConsoleUi::print(const std::string& label, const std::string& text) {
-  m_err << "[" << label << "] " << withLineBreaks(text) << "\n";
+void ConsoleUi::beginDataSet(std::optional<std::string> dataPassword, int terminalPrompts) {
+  m_dataPassword = std::move(dataPassword);
+  m_terminalPrompts = terminalPrompts;
+  m_firstMessage.clear();
+}
+
+void ConsoleUi::print(const std::string& label, const std::string& text, bool isResult) {
+  if (m_beforeOutput) m_beforeOutput();
+  const std::string shown = withLineBreaks(text);
+  if (isResult && m_firstMessage.empty()) {
+    m_firstMessage = shown;
+    for (char& c : m_firstMessage)
+      if (c == '\n') c = ' ';
+  }
+  m_err << "[" << label << "] " << shown << "\n";
   m_err.flush();
 }
 
@@ -81,22 +94,24 @@ ModalResult ConsoleUi::showMessage(const TMessageInfoRec& rec) {
 
 ModalResult ConsoleUi::inputBox(InputRequest& request) {
   if (request.kind != InputKind::Secret) {
-    print(request.title, request.message);
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
-  // The data password: the environment's value once, then the terminal.
+  // The data password: the value given once, then the terminal.
   if (m_dataPassword) {
     request.value = *m_dataPassword;
     m_dataPassword.reset();
     return ModalResult::Ok;
   }
-  if (!m_readSecret) {
-    print(request.title, request.message);
+  if (!m_readSecret || m_terminalPrompts == 0) {
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
+  if (m_terminalPrompts > 0) --m_terminalPrompts;
+  if (m_beforeOutput) m_beforeOutput();
   const auto typed = m_readSecret(withLineBreaks(request.message) + " ");
   if (!typed) {
-    print(request.title, request.message);
+    print(request.title, request.message, false);
     return ModalResult::Cancel;
   }
   request.value = *typed;

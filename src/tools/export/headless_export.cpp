@@ -13,11 +13,11 @@ namespace zr {
 
 namespace {
 
-std::string dataFolderOf(const std::string& given) {
+std::string absolutePath(const std::string& given) {
   std::error_code ec;
-  std::string folder = std::filesystem::absolute(given, ec).lexically_normal().string();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  std::string path = std::filesystem::absolute(given, ec).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 }  // namespace
@@ -33,26 +33,27 @@ int ExitStatusOf(std::optional<ExportOutcome> outcome) {
   return kExitFailed;
 }
 
-std::optional<ExportOutcome> RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const Environment& env) {
+bool RunHeadlessSession(const HeadlessExportOptions& options, UiPort& ui, const Environment& env,
+                        const std::function<void(ExportSession&)>& work) {
   LibraryState state;
   state.AppVersion = ZR_APP_VERSION;
   const SystemClock clock;
   ExportSession session({ui, env, state, clock, RegistryStore::defaultPath(env), {}, {}, {}, {}});
 
   // The file named on the command line is the file page's confirmed name; like a calling
-  // program's file it leaves the wizard's remembered file alone.
+  // program's file it leaves the wizard's remembered file alone (a batch names no file here).
   ExportJobSetup setup;
-  setup.ExportFile = std::filesystem::absolute(options.outFile).lexically_normal().string();
+  if (!options.outFile.empty()) setup.ExportFile = absolutePath(options.outFile);
   setup.FunctionId = options.functionId;
   setup.FileFromCaller = true;
   if (const PrepareOutcome prepared = session.Prepare(setup); prepared != PrepareOutcome::Ready) {
     ui.error(session.PrepareMessage(prepared));
     session.DiscardJobSettings();
-    return std::nullopt;
+    return false;
   }
   if (!session.StartUp()) {
     session.DiscardJobSettings();
-    return std::nullopt;
+    return false;
   }
   if (options.dataModuleChanged) options.dataModuleChanged(&session.dm());
   struct Release {
@@ -67,10 +68,34 @@ std::optional<ExportOutcome> RunHeadlessExport(const HeadlessExportOptions& opti
   } const release{session, options};
 
   const ConnectMode mode = RememberedLogonMode(state, env);
-  if (session.LogOn({mode, options.operatorCode, options.operatorPassword, {}}) != LogonOutcome::LoggedOn)
-    return std::nullopt;
-  if (session.OpenDataSet(dataFolderOf(options.dataFolder)).result != DataOpenResult::Opened) return std::nullopt;
-  return session.Export(nullptr);
+  if (session.LogOn({mode, options.operatorCode, options.operatorPassword, {}}) != LogonOutcome::LoggedOn) return false;
+  work(session);
+  return true;
+}
+
+DataSetRun RunDataSetExport(ExportSession& session, const std::string& folder, const std::string& outFile,
+                         ExportProgress progress) {
+  DataSetRun run;
+  run.opened = session.OpenDataSet(absolutePath(folder));
+  if (run.opened.result != DataOpenResult::Opened) return run;
+  session.job()->FExportFile = absolutePath(outFile);
+
+  std::uint64_t written = 0;
+  progress.rowsWritten = [&written, report = std::move(progress.rowsWritten)](std::uint64_t n, std::uint64_t total) {
+    written = n;
+    if (report) report(n, total);
+  };
+  session.SetExportProgress(std::move(progress));
+  struct Forget {
+    ExportSession& session;
+    // The progress refers to this call; the next export starts without it.
+    ~Forget() { session.SetExportProgress({}); }
+  } const forget{session};
+  run.exported = session.Export(nullptr);
+  if (run.exported == ExportOutcome::Created) run.rows = written;
+  // Given back here for the next data set; after an exception the session's release does it.
+  session.CloseDataSet(true);
+  return run;
 }
 
 }  // namespace zr

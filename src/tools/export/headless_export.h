@@ -1,19 +1,24 @@
-// The headless export: the wizard's export session without a window. It prepares the job,
-// starts the library environment, logs the operator on with the given code and password, opens
-// the data set with the data choice's checks, writes the intermediate file, and always releases
-// the data set and the logon at the end. Every message goes through the UI port (ConsoleUi:
-// Japanese text on the error stream); ExitStatusOf turns the end into the exit status.
+// The headless export: the wizard's export session without a window. A session prepares the
+// job, starts the library environment and logs the operator on with the given code and
+// password, once; each export in it opens a data set with the data choice's checks, writes the
+// intermediate file and gives the data set back; the session always releases the data set and
+// the logon at its end. Every message goes through the UI port (ConsoleUi: Japanese text on
+// the error stream); ExitStatusOf turns how an export ended into the exit status.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "app/data_choice_checks.h"
 #include "export/export_run.h"
+#include "export/hojin_zei_genka19_data_make.h"
 
 namespace zr {
 
 class Environment;
+class ExportSession;
 class UiPort;
 class TDM;
 
@@ -25,19 +30,35 @@ inline constexpr int kExitFailed = 2;   ///< failed or refused
 struct HeadlessExportOptions {
   std::string operatorCode;
   std::string operatorPassword;
-  std::string dataFolder;
-  std::string outFile;
+  std::string outFile;  ///< the file of a single export; empty for a batch
   int functionId = 0;
   /// Called once the data module exists and again with nullptr when it goes away, so an
   /// interrupt can cancel the running request.
   std::function<void(TDM*)> dataModuleChanged;
 };
 
-/// The export's outcome; nullopt when the run stopped before the export (refused or failed,
-/// its message shown).
-std::optional<ExportOutcome> RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const Environment& env);
+/// Starts the export session (application information, job, version gate, start-up, logon),
+/// runs `work` in it and releases it whatever happened. False when the session did not start
+/// (its message was shown; `work` did not run). The file named on the command line counts as a
+/// calling program's file: the wizard's remembered file is neither read nor written.
+bool RunHeadlessSession(const HeadlessExportOptions& options, UiPort& ui, const Environment& env,
+                        const std::function<void(ExportSession&)>& work);
 
-/// The exit status of a run: the one place that maps how a run ended to zeimon-export's status.
+/// How the export of one data set of a session went.
+struct DataSetRun {
+  DataOpenOutcome opened;
+  /// How the export ended; nullopt when the data set was not opened (refused, its message shown).
+  std::optional<ExportOutcome> exported;
+  std::uint64_t rows = 0;  ///< assets written (0 unless Created)
+};
+
+/// Opens the data set of `folder` with every check, writes its intermediate file to `outFile`
+/// with `progress` told the rows written, and gives the data set back.
+DataSetRun RunDataSetExport(ExportSession& session, const std::string& folder, const std::string& outFile,
+                         ExportProgress progress);
+
+/// The exit status of a run: the one place that maps how a run ended to zeimon-export's status
+/// (nullopt: it stopped before the export).
 int ExitStatusOf(std::optional<ExportOutcome> outcome);
 
 }  // namespace zr

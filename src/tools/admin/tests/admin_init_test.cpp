@@ -142,8 +142,8 @@ TEST_F(AdminInitTest, NamesTheRootsTheFileRoutinesNeed) {
   const std::string common = commonDir();
   EXPECT_NE(out.str().find("Note: the server-side file routines work only inside their configured roots, and " +
                            common + " is not among them.\n"
-                           "  Stand-alone (embedded engine): start the programs with ZEIMON_UDR_ROOTS=" + common +
-                           " in their environment (scripts/run does so for the demo).\n"
+                           "  Stand-alone (embedded engine): the programs take it as their root themselves when "
+                           "ZEIMON_UDR_ROOTS is not set; a value given there must include it.\n"
                            "  Firebird server: add the line " + common + " to " + dir().file("udr-roots.conf") +
                            " on the server.\n"),
             std::string::npos)

@@ -1,11 +1,13 @@
 // zeimon-export end to end: a demo environment made by zeimon-admin, then the real program run
 // as a batch job would run it, checked by its exit status, its messages and the file it wrote.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -29,6 +31,7 @@ namespace {
 struct ProgramRun {
   int status = -1;
   std::string err;
+  std::string out;
 };
 
 std::string binDir() { return std::string(std::getenv("ZR_BUILD_DIR")) + "/bin"; }
@@ -53,6 +56,8 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& args,
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  const std::string outFile = errFile + ".out";
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
@@ -64,6 +69,7 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& args,
   }
   posix_spawn_file_actions_destroy(&actions);
   r.err = testing::fileBytes(errFile);
+  r.out = testing::fileBytes(outFile);
   return r;
 }
 
@@ -75,7 +81,6 @@ class HeadlessExportTest : public ::testing::Test {
     s_dir = new testing::TempDir();
     s_vars = {{"ZEIMON_COMMON_APPDATA", s_dir->file("common")},
               {"ZEIMON_REGISTRY", s_dir->file("registry.ini")},
-              {"ZEIMON_UDR_ROOTS", s_dir->file("common")},
               {"ZEIMON_ADMIN_PASSWORD", "demo-admin"},
               {"ZEIMON_OPERATOR_PASSWORD", "demo-user"},
               {"HOME", s_dir->file("home")}};
@@ -86,6 +91,12 @@ class HeadlessExportTest : public ::testing::Test {
                            "2023-04-01", "--kimatu", "2024-03-31"},
                           s_vars, s_dir->file("empty.err"));
     ASSERT_EQ(empty.status, 0) << empty.err;
+    // A data set only the administrator may use.
+    const ProgramRun adminOnly = run("zeimon-admin",
+                                     {"create-dataset", "--slot", "8", "--name", "管理者専用", "--shougou", "管理商事",
+                                      "--kishu", "2023-04-01", "--kimatu", "2024-03-31", "--grant", "10"},
+                                     s_vars, s_dir->file("admin-only.err"));
+    ASSERT_EQ(adminOnly.status, 0) << adminOnly.err;
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -100,10 +111,17 @@ class HeadlessExportTest : public ::testing::Test {
 
   ProgramRun exportSlot(int n, const std::string& out, std::map<std::string, std::string> extra = {},
                  const std::string& code = "11") {
+    return exportWith({"--operator", code, "--data", slot(n), "--out", out}, std::move(extra));
+  }
+
+  // zeimon-export with these arguments, logged on with operator 11's password. No roots are
+  // given to the server routines: the program sets them to the common folder itself.
+  ProgramRun exportWith(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) {
     auto vars = s_vars;
+    vars["ZEIMON_UDR_ROOTS"] = "";
     vars["ZEIMON_PASSWORD"] = "demo-user";
     for (const auto& [k, v] : extra) vars[k] = v;
-    return run("zeimon-export", {"--operator", code, "--data", slot(n), "--out", out}, vars, s_dir->file("export.err"));
+    return run("zeimon-export", args, vars, s_dir->file("export.err"));
   }
 
   static testing::TempDir* s_dir;
@@ -161,6 +179,146 @@ TEST_F(HeadlessExportTest, EndsWithTheStatusOfEachOutcome) {
     EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
     EXPECT_EQ(std::filesystem::exists(out.file("hj.xml")), row.status == kExitCreated);
     EXPECT_EQ(statusOf(slot(row.slot) + "/qxacc.ini"), "1");
+  }
+}
+
+// The columns "slot member name state" of each row of `--list --format tsv`, header first.
+std::vector<std::string> listedRows(const std::string& tsv) {
+  std::vector<std::string> rows;
+  std::istringstream lines(tsv);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    std::string cell;
+    while (std::getline(fields, cell, '\t')) cells.push_back(cell);
+    cells.resize(9);
+    rows.push_back(cells[0] + " " + cells[1] + " " + cells[2] + " " + cells[7]);
+  }
+  return rows;
+}
+
+// The cells of each row of the summary table but the company, joined by blanks (the columns
+// are two or more blanks apart; an empty cell is left out).
+std::vector<std::string> summaryRows(const std::string& table) {
+  std::vector<std::string> rows;
+  std::istringstream lines(table);
+  std::string line;
+  std::getline(lines, line);  // headings
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    for (std::size_t at = 0; at < line.size();) {
+      const std::size_t gap = line.find("  ", at);
+      cells.push_back(line.substr(at, gap - at));
+      if (gap == std::string::npos) break;
+      at = line.find_first_not_of(' ', gap);
+    }
+    std::string text;
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      if (c != 1) text += (text.empty() ? "" : " ") + cells[c];
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+// Slot 2 in use by another program, slot 5 with a data password, slot 7 without asset, slot
+// 8 only for the administrator, slot 4 consolidated with two members.
+TEST_F(HeadlessExportTest, ListsAndExportsEveryDataSetOfTheList) {
+  const std::string info = slot(2) + "/qxacc.ini";
+  const std::string infoBefore = testing::fileBytes(info);
+  {
+    IniFile ini(info);
+    ini.writeString("DATASTS", "STATUS", "2");
+    ini.writeString("DATASTS", "OPCODE", "100000012");
+    ASSERT_TRUE(ini.save());
+  }
+
+  const ProgramRun listed = exportWith({"--operator", "11", "--list", "--format", "tsv"});
+  ASSERT_EQ(listed.status, kExitCreated) << listed.err;
+  EXPECT_EQ(listedRows(listed.out),
+            (std::vector<std::string>{"slot member name state", "1  さくら商事 第25期 －", "2  山田商店 令和6年分 使用中",
+                                      "3  青葉会 第12期 －", "4  みなと物産 合算 －", "4 1 みなと物産 本社 －",
+                                      "4 2 みなと物産 大阪支店 －", "5  ひまわり工房 第3期 －", "7  空データ －",
+                                      "8  管理者専用 －"}));
+  EXPECT_NE(listed.out.find("\t" + slot(4) + "/01\n"), std::string::npos) << listed.out;
+
+  testing::TempDir out;
+  const std::string passwords = out.write("passwords", "# data passwords\n5=demo1234\n");
+  ::chmod(passwords.c_str(), 0600);
+  struct Row {
+    const char* name;
+    std::vector<std::string> passwordArgs;
+    std::string slot5;
+  };
+  const Row rows[] = {
+      {"data password from the file", {"--data-passwords", passwords}, "5 作成 2 " + out.file("all/0005_有限会社ひまわり工房.xml")},
+      {"no data password and no terminal", {}, "5 拒否 このデータに設定されている「パスワード」と一致しませんでした。 データ選択画面を開き、別のデータを選択しますか？"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(out.file("all"));
+    std::vector<std::string> args{"--operator", "11", "--all", "--out-dir", out.file("all")};
+    args.insert(args.end(), row.passwordArgs.begin(), row.passwordArgs.end());
+    const ProgramRun all = exportWith(args);
+    EXPECT_EQ(all.status, kExitFailed) << all.err;
+    const std::vector<std::string> summary = summaryRows(all.out);
+    ASSERT_EQ(summary.size(), 9u) << all.out;
+    EXPECT_EQ(summary[0], "1 作成 15 " + out.file("all/0001_株式会社さくら商事.xml"));
+    EXPECT_EQ(summary[1], "2 使用中 使用中");
+    EXPECT_EQ(summary[4], "4/1 作成 2 " + out.file("all/0004-01_株式会社みなと物産.xml"));
+    EXPECT_EQ(summary[5], "4/2 作成 2 " + out.file("all/0004-02_株式会社みなと物産.xml"));
+    EXPECT_EQ(summary[6], row.slot5) << all.err;
+    EXPECT_EQ(summary[7], "7 対象なし 対象の減価償却資産が登録されていません。");
+    EXPECT_EQ(summary[8], "8 拒否 このデータを扱う権限がありません。 データ選択画面を開き、別のデータを選択しますか？")
+        << all.err;
+    for (int n : {1, 3, 4, 5, 7, 8}) EXPECT_EQ(statusOf(slot(n) + "/qxacc.ini"), "1") << n;
+  }
+  EXPECT_EQ(statusOf(info), "2") << "a data set in use is left alone";
+  std::ofstream(info, std::ios::binary | std::ios::trunc) << infoBefore;
+}
+
+TEST_F(HeadlessExportTest, SlotPicksTheFolderOfTheDataList) {
+  testing::TempDir out;
+  const ProgramRun bySlot = exportWith({"--operator", "11", "--slot", "4/2", "--out", out.file("slot.xml")});
+  ASSERT_EQ(bySlot.status, kExitCreated) << bySlot.err;
+  const ProgramRun byFolder = exportWith({"--operator", "11", "--data", slot(4) + "/02", "--out", out.file("data.xml")});
+  ASSERT_EQ(byFolder.status, kExitCreated) << byFolder.err;
+  EXPECT_EQ(testing::fileBytes(out.file("slot.xml")), testing::fileBytes(out.file("data.xml")));
+  const ProgramRun blank = exportWith({"--operator", "11", "--slot", "9", "--out", out.file("blank.xml")});
+  EXPECT_EQ(blank.status, kExitFailed);
+  EXPECT_NE(blank.err.find("スロット 9 には、このオペレータが使用できるデータがありません。"), std::string::npos) << blank.err;
+}
+
+TEST_F(HeadlessExportTest, RefusesWrongArgumentsBeforeTheLogon) {
+  testing::TempDir out;
+  const std::string open = out.write("open-passwords", "5=demo1234\n");
+  ::chmod(open.c_str(), 0644);
+  const std::string bad = out.write("bad-passwords", "5=demo1234\nfive=x\n");
+  ::chmod(bad.c_str(), 0600);
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"a password file others can read", {"--operator", "11", "--all", "--out-dir", out.file("a"), "--data-passwords", open},
+       "は、このユーザーが所有し、所有者だけが読み書きできるファイル (chmod 600) にして下さい。"},
+      {"a bad line in the password file", {"--operator", "11", "--all", "--out-dir", out.file("a"), "--data-passwords", bad},
+       "の2行目が「スロット=パスワード」の形ではありません。"},
+      {"--all without --out-dir", {"--operator", "11", "--all"}, "--all には --out-dir を指定して下さい。"},
+      {"--slot that is no slot", {"--operator", "11", "--slot", "1/x", "--out", out.file("x.xml")},
+       "--slot はスロット番号 N または N/M で指定して下さい: 1/x"},
+      {"both --data and --slot", {"--operator", "11", "--slot", "1", "--data", slot(1), "--out", out.file("x.xml")},
+       "--data または --slot のどちらか一つと --out を指定して下さい。"},
+      {"an unknown list format", {"--operator", "11", "--list", "--format", "csv"},
+       "--format は table, tsv, json のいずれかです: csv"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun r = exportWith(row.args);
+    EXPECT_EQ(r.status, kExitFailed);
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("demo1234"), std::string::npos) << "a password is never shown";
   }
 }
 
