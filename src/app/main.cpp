@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -90,6 +91,9 @@ bool hasDisplay() {
 int run(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeimon-rendo"));
+  // The installed desktop entry and icon carry the program's name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zeimon-rendo"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zeimon-rendo")));
   zr::QtUiPort ui;
   try {
     const zr::SystemEnvironment env;

@@ -174,6 +174,9 @@ class TDataSentakuListCtl final {
   /// Rec or folder. In server modes a slot whose folder changed meanwhile is left alone (true).
   /// A blank row (no company, no dates) loses its member rows.
   bool UpdateDataListRecord(TDataListRec& row, bool report);
+  /// Whether the last UpdateDataListRecord wrote the row: false after a slot taken by another
+  /// computer, for which the update still gives true.
+  bool lastUpdateWritten() const { return m_lastUpdateWritten; }
   /// Inserts or updates one member row.
   bool UpdateDataListChildRecord(TDataListRec& row, bool report);
   /// Server modes: a new slot row with Rec = GetDataFolderName(1). False in stand-alone mode.
@@ -253,6 +256,7 @@ class TDataSentakuListCtl final {
   bool m_hasCloud = false;
   bool m_hasReadOnly = false;
   bool m_hasChildPlace = false;
+  bool m_lastUpdateWritten = false;
   std::vector<TGengoRec> m_eras;
   DataListMode m_listMode = DataListMode::All;
   std::int32_t m_nendo = 0;
