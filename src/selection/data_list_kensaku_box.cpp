@@ -9,7 +9,6 @@
 #include "data/fb_transaction.h"
 #include "data/report_failure.h"
 #include "platform/text_format.h"
-#include "platform/ui_port.h"
 
 namespace zr {
 

@@ -2,8 +2,8 @@
 // that filter the data list, and the reads and writes of the operator's row of conditions.
 // The table work runs in a read-committed transaction of the box's own on the system
 // database; a database error is reported under the operation's name and the record stays
-// empty, so the list is shown unfiltered. The presenter borrows the data module and the UI
-// port; the view is attached for one modal run.
+// empty, so the list is shown unfiltered. The presenter borrows the data module; the view is
+// attached for one modal run.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 namespace zr {
 
 class TDM;
-class UiPort;
 
 inline constexpr const char* kKensakuBoxTitle = "検索条件の設定";
 inline constexpr const char* kKensakuAlways = "この検索条件を毎回有効にする";
@@ -99,7 +98,7 @@ class TDataListKensakuBoxView {
 
 class TDataListKensakuBox final {
  public:
-  TDataListKensakuBox(TDM& dm, UiPort& ui) : m_dm(dm), m_ui(ui) {}
+  explicit TDataListKensakuBox(TDM& dm) : m_dm(dm) {}
 
   /// Reads the choices: the operators of the group and the versions known to the list `rows`.
   /// False after a reported error of the operator list (the choice then offers nobody).
@@ -116,7 +115,6 @@ class TDataListKensakuBox final {
 
  private:
   TDM& m_dm;
-  UiPort& m_ui;
   TUserList m_users;
   TSeihinVersionList m_versions;
 };

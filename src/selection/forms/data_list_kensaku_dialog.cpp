@@ -13,6 +13,7 @@
 
 #include "library/forms/library_font.h"
 #include "library/forms/qt_text.h"
+#include "selection/forms/dialog_keys.h"
 
 namespace zr {
 
@@ -91,19 +92,10 @@ KensakuFields DataListKensakuDialog::fields() const {
   return f;
 }
 
-ModalResult DataListKensakuDialog::showModal() { return exec() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel; }
+ModalResult DataListKensakuDialog::showModal() { return ExecModal(*this); }
 
 void DataListKensakuDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F12:
-      m_ok->click();
-      return;
-    case Qt::Key_Escape:
-      reject();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!PressDialogKey(*this, *event, m_ok)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace zr

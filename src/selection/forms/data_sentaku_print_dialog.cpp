@@ -13,6 +13,7 @@
 
 #include "library/forms/library_font.h"
 #include "library/forms/qt_text.h"
+#include "selection/forms/dialog_keys.h"
 
 namespace zr {
 
@@ -74,19 +75,10 @@ PrintOptions DataSentakuPrintDialog::options() const {
   return o;
 }
 
-ModalResult DataSentakuPrintDialog::showModal() { return exec() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel; }
+ModalResult DataSentakuPrintDialog::showModal() { return ExecModal(*this); }
 
 void DataSentakuPrintDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F12:
-      m_print->click();
-      return;
-    case Qt::Key_Escape:
-      reject();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!PressDialogKey(*this, *event, m_print)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace zr

@@ -14,6 +14,7 @@
 
 #include "library/forms/library_font.h"
 #include "library/forms/qt_text.h"
+#include "selection/forms/dialog_keys.h"
 
 namespace zr {
 
@@ -164,26 +165,18 @@ SyosaiEdits DataSyosaiInfoDialog::edits() const {
   return e;
 }
 
-ModalResult DataSyosaiInfoDialog::showModal() { return exec() == QDialog::Accepted ? ModalResult::Ok : ModalResult::Cancel; }
+ModalResult DataSyosaiInfoDialog::showModal() { return ExecModal(*this); }
 
 void DataSyosaiInfoDialog::closeWith(ModalResult result) {
   done(result == ModalResult::Ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void DataSyosaiInfoDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F7:
-      if (m_rebuild->isEnabled()) m_rebuild->click();
-      return;
-    case Qt::Key_F12:
-      m_ok->click();
-      return;
-    case Qt::Key_Escape:
-      reject();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
+  if (event->key() == Qt::Key_F7) {
+    if (m_rebuild->isEnabled()) m_rebuild->click();
+    return;
   }
+  if (!PressDialogKey(*this, *event, m_ok)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace zr

@@ -83,7 +83,7 @@ class DataBoxesDialogTest : public QObject {
     rec.DataType = 2;
     rec.CodeType = 2;
     rec.DataName = "不動産";
-    TDataListKensakuBox box(*h.dm, h.ui);
+    TDataListKensakuBox box(*h.dm);
     QVERIFY(box.load(10000, {}));
     DataListKensakuDialog dialog;
     bool checked = false;

@@ -231,7 +231,7 @@ TEST_F(KensakuRecordTest, TheDialogShowsAndReturnsTheRecord) {
                        "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (10000, 11, '佐藤');\n"
                        "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (10000, 12, '鈴木');\n"
                        "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (20000, 13, '他社');\n");
-  TDataListKensakuBox box(*h.dm, h.ui);
+  TDataListKensakuBox box(*h.dm);
   ASSERT_TRUE(box.load(10000, fixtureRows()));
   ASSERT_EQ(box.users().items().size(), 2u);
   // The known versions and 14.1 of the list, newest first.
