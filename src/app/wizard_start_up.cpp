@@ -155,6 +155,22 @@ bool WizardStartUp::FormShowFirst() {
     m_deps.dm.AccDefDisconnect();
     return false;
   }
+  return readOperator();
+}
+
+LogonOutcome WizardStartUp::LogOn(const LogonRequest& request) {
+  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  const LogonResult result = zr::LogonOperator(m_deps.dm, m_deps.env, request);
+  ReportLogonOutcome(m_deps.ui, m_deps.state.sys, result, request.mode);
+  LoggedOn = result.outcome == LogonOutcome::LoggedOn;
+  if (!LoggedOn) {
+    m_deps.dm.AccDefDisconnect();
+    return result.outcome;
+  }
+  return readOperator() ? LogonOutcome::LoggedOn : LogonOutcome::LogonError;
+}
+
+bool WizardStartUp::readOperator() {
   if (!fnGetSysDef(m_deps.dm, Operator)) {
     LogOff();
     return false;
