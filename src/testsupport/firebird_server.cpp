@@ -339,6 +339,13 @@ void FirebirdServer::stop() noexcept {
   waitpid(pid, nullptr, 0);
 }
 
+void FirebirdServer::killNow() noexcept {
+  if (m_pid <= 0) return;
+  const pid_t pid = std::exchange(m_pid, 0);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 ServerDataDir::ServerDataDir(const FirebirdServer& server)
     : m_path(makeTempFolder(server.dataRoot().empty() ? tempBase() : server.dataRoot(), "t-")) {}
 

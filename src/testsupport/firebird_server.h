@@ -78,6 +78,10 @@ class FirebirdServer final {
   /// (DatabaseAccess and ZEIMON_UDR_ROOTS of the server).
   const std::string& dataRoot() const { return m_dataRoot; }
 
+  /// Kills the server at once (SIGKILL), as a crash or a power cut would; running() is then
+  /// false. For tests of work that must survive losing the server.
+  void killNow() noexcept;
+
   /// True when ZR_REQUIRE_FIREBIRD_SERVER is set to a value other than "" and "0".
   static bool required();
 

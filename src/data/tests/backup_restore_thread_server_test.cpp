@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,56 @@ TEST_F(BackupServerTest, MyNumberPasswordIsCheckedOnTheServerDatabase) {
   r->Start();
   EXPECT_EQ(r->ErrCode, "200");
   EXPECT_EQ(r->ErrMessage, "マイナンバー情報を管理しているデータへの復元はおこなえません。");
+}
+
+
+// A rebuild whose server dies while it restores (a server of the test's own, killed as soon as
+// the restored copy appears) leaves the database as it was, readable by the engine.
+TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
+  FirebirdServer server;
+  ZR_REQUIRE_FIREBIRD_SERVER(server);
+  testing::ServerDataDir dir(server);
+  auto h = testing::serverHarness(server, dir.path());
+  h->state.sys.ServerTempPath = h->path("srvtemp");
+  const std::string file = h->createUserDatabase("data/0001") + "/qxacc.fdb";
+  {
+    fb::Attachment att = h->connect(file);
+    testing::execSql(att, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', '値', '文字', '元データ')");
+    // Enough pages that the restore takes a while.
+    std::string fill = testing::fillAccRegScript();
+    for (int i = 0; i < 8; ++i) {
+      const std::size_t at = fill.find("'FILL");
+      fill.replace(at, 5, "'FILL" + std::to_string(i));
+      att.executeScript(fill);
+      fill = testing::fillAccRegScript();
+    }
+  }
+  MyNumberStore store(h->dm, h->clock);
+  TBackupRestoreThread w(h->dm, store);
+  w.Mode = BackupMode::Rebuild;
+  w.TransferMode = BackupTransfer::Service;
+  w.ServerHost = server.host();
+  w.DatabaseFile = file;
+  w.BackupFile = fs::path(file).replace_extension(".fb_").string();
+  w.ReplaceOption = 1;
+  w.AskMyNumber = false;
+  const std::string restored = RebuildWorkFile(file);
+  std::thread killer([&] {
+    // Polls the server's folder (on this computer) until the restore has begun to write.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
+      std::this_thread::yield();
+    server.killNow();
+  });
+  w.Start();
+  killer.join();
+  EXPECT_FALSE(w.Succeeded);
+  EXPECT_TRUE(fs::exists(file));
+  // The engine of this process opens the file the server left, unchanged.
+  EXPECT_EQ(testing::queryText(file, fb::ConnectParams{"SYSDBA", "tovmir"},
+                               "SELECT ATEXT FROM ACCREG WHERE AGROUP = 'テスト'"),
+            "元データ");
 }
 
 }  // namespace

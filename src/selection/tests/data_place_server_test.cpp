@@ -1,6 +1,6 @@
 // The data places of a client/server installation against a private Firebird server on
 // loopback: seeding, creating a place with its folder and slots, renaming and ordering,
-// deleting, and the rights to do so. The folders are made and looked at by the server.
+// deleting, and the rights to do so; the row refresh and the rebuild on the server. The folders are made and looked at by the server.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,11 +10,13 @@
 
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
+#include "data/my_number_store.h"
 #include "selection/data_list_refresh.h"
 #include "selection/data_place_box_presenter.h"
 #include "selection/data_sentaku_list_ctl.h"
 #include "selection/data_place_box_view.h"
 #include "selection/data_place_list.h"
+#include "selection/data_set_rebuild.h"
 #include "testsupport/firebird_server.h"
 #include "testsupport/sql_query.h"
 #include "testsupport/tdm_harness.h"
@@ -227,6 +229,46 @@ TEST_F(DataPlaceServerTest, RowRefreshAsksTheServer) {
   EXPECT_EQ(query("SELECT ENTTEXT || '|' || NENDO FROM DATALIST WHERE REC=1"), "サーバー会社|8");
   EXPECT_EQ(query("SELECT ENTTEXT || '|' || SHOUGOU FROM DATALIST WHERE REC=2"), "|");
   EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
+  execute("DELETE FROM DATALIST");
+}
+
+// On a data server the rebuild asks the server who is attached, carries the operator in the
+// row's DATALOCK while it runs, and rebuilds through the server's services.
+TEST_F(DataPlaceServerTest, RebuildOnTheServer) {
+  const std::string folder = h->createUserDatabase("data/0003");
+  const std::string file = folder + "/qxacc.fdb";
+  {
+    fb::Attachment att = h->connect(file);
+    testing::execSql(att, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', '値', '文字', '残る値')");
+  }
+  execute("INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, PASNAME) VALUES (1, 10000, '再構築', '再構築', '" +
+          folder + "')");
+  TDataSentakuListCtl list(h->dm, h->env);
+  list.setConnectMode(ConnectMode::ClientServer);
+  TACCINF accInf;
+  TDataInfomation info(h->dm, accInf, h->env);
+  MyNumberStore myNumber(h->dm, h->clock);
+  TDataSentakuRec row;
+  row.Rec = 1;
+  ASSERT_TRUE(list.GetDataListRecord(DataListReadBy::Rec, row, true));
+  {
+    // Another program's attachment: refused.
+    fb::Attachment other = h->connect(file);
+    EXPECT_EQ(DataSetRebuild(h->dm, myNumber, info, list, row, folder), RebuildOutcome::InUse);
+    EXPECT_EQ(h->ui.lines(), std::vector<std::string>{std::string("warning: ") + kMsgRebuildInUse});
+  }
+  h->ui.clear();
+  h->ui.answer(ModalResult::Yes);
+  EXPECT_EQ(DataSetRebuild(h->dm, myNumber, info, list, row, folder), RebuildOutcome::Rebuilt);
+  ASSERT_EQ(h->ui.lines().size(), 4u) << h->ui.lines()[0];
+  EXPECT_EQ(h->ui.lines()[3], std::string("information: ") + kMsgRebuildDone);
+  EXPECT_EQ(query("SELECT DATALOCK FROM DATALIST WHERE REC=1"), "0");
+  {
+    fb::Attachment att = h->connect(file);
+    EXPECT_EQ(testing::queryText(att, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "残る値");
+  }
+  for (const char* ext : {".fd_", ".fb_", ".fr_"})
+    EXPECT_FALSE(fs::exists(fs::path(file).replace_extension(ext))) << ext;
   execute("DELETE FROM DATALIST");
 }
 
