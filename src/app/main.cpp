@@ -19,6 +19,7 @@
 #include "app/forms/app_ini_create_dialog.h"
 #include "app/forms/logon_dialog.h"
 #include "app/bsdi_data_store.h"
+#include "app/data_sentaku_module.h"
 #include "app/export_session.h"
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
@@ -35,6 +36,7 @@
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
+#include "selection/forms/data_sentaku_dialog.h"
 
 namespace {
 
@@ -128,6 +130,9 @@ int run(int argc, char** argv) {
   moduleDeps.history = &stores;
   moduleDeps.opCode = &state.sys.OpCode;
   zr::RegisterLibraryModules(modules, moduleDeps);
+  // The data selection works on the session's data module, which exists from here on.
+  zr::FillDataSentakuModule(modules, {ui, state.hooks.HostQueryHook, session, &zr::DataSentakuDialog::create,
+                                      &stores, &stores});
   zr::WizardHooks hooks(state, ui, env, modules);
   hooks.AttachDataModule(session.dm());
 
