@@ -204,7 +204,9 @@ class WizardFlow : public ::testing::Test {
           session({ui, env, state, clock, s_dir->file("registry.ini")}),
           shared(session.dm(), env),
           hooks(state, ui, env, modules),
-          presenter({ui, env, state, &view, s_dir->path(), session, &hooks, {}, &shared, {}}) {
+          presenter({ui, env, state, &view, s_dir->path(), session, &hooks,
+                     [this](bool closing, const std::string& folder) { return cloud ? cloud(closing, folder) : 0; },
+                     &shared, {}}) {
       RegisterLibraryModules(modules, {ui, state.hooks.HostQueryHook, {}});
       if (realSelection) {
         // The program's own data selection, in a window that runs `sentakuScript`.
@@ -253,6 +255,8 @@ class WizardFlow : public ::testing::Test {
     SelectionScript selection;
     std::function<void(TDataSentakuBox&)> sentakuScript;
     testing::FakeSentakuView* sentakuView = nullptr;
+    /// The data communication's cloud-share answer; empty: always allowed.
+    std::function<int(bool, const std::string&)> cloud;
     ModuleRegistry modules;
     ExportSession session;
     SharedDataExchange shared;
@@ -688,6 +692,23 @@ TEST_F(WizardFlow, TheCloudIsAskedOnlyForADataSetOnTheCloudLine) {
   w.state.EditionKind = 1;
   EXPECT_EQ(choice.CheckCommunication(false), 1) << "the OEM edition asks no cloud";
   EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(WizardFlow, TheEndOfUseSendsToTheCloudAfterTheDataSetIsClosed) {
+  Wizard w;
+  ASSERT_TRUE(w.created);
+  std::vector<std::string> seen;
+  w.cloud = [&](bool closing, const std::string&) {
+    seen.push_back(std::string(closing ? "send" : "receive") + (w.session.dm().IBDatabaseDAT.isConnected() ? " connected" : " closed") +
+                   " status " + w.status(kSlotAssets));
+    return 0;
+  };
+  w.presenter.NextButtonClick();
+  w.choose(kSlotAssets);
+  ASSERT_EQ(w.view.rows.size(), 4u);
+  w.session.accInf().CLOUD_LINE = 1;  // the data set is on the cloud line
+  EXPECT_TRUE(w.presenter.CloseRequested());
+  EXPECT_EQ(seen, std::vector<std::string>{"send closed status 1"});
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ TEST(WizardStartUp, StopsWithTheMessageOfEachFailure) {
     WizardPresenter p = m.presenter(ui);
     EXPECT_FALSE(p.FormCreate(row.args));
     EXPECT_EQ(ui.lines(), std::vector<std::string>{"error: " + row.message});
+    // A stop inside the creation writes no settings.
+    p.FormDestroy();
+    EXPECT_FALSE(std::filesystem::exists(m.zeimonIni()));
   }
 }
 
@@ -161,6 +164,30 @@ TEST(WizardStartUp, AStopAfterTheCallerWasDisabledGivesItBack) {
   EXPECT_EQ(caller.receive(1000), "ENABLE 0");
   EXPECT_EQ(caller.receive(1000), "ENABLE 1");
   EXPECT_EQ(caller.receive(1000), "POST 1025 7 2");
+}
+
+TEST(WizardFilePage, TheBrowseButtonOffersTheSaveDialog) {
+  Machine m;
+  m.dir.write("home/Documents/前回.xml", "x");
+  testing::ScriptedUi ui;
+  WizardPresenter p = m.presenter(ui);
+  ASSERT_TRUE(p.FormCreate({}));
+  // An existing file becomes the dialog's file name; the confirmed name goes to the edit.
+  p.Edit4aChange(m.dir.file("home/Documents/前回.xml"));
+  ui.answer(ModalResult::Ok, m.dir.file("home/Documents/新.xml"));
+  p.BitBtn4aClick();
+  ASSERT_EQ(ui.transcript().size(), 1u);
+  EXPECT_EQ(ui.transcript()[0].title, "中間ﾌｧｲﾙの指定");
+  EXPECT_EQ(ui.transcript()[0].text, m.dir.file("home/Documents/前回.xml"));
+  EXPECT_EQ(p.Edit4a, m.dir.file("home/Documents/新.xml"));
+  // A name that is no file leaves the dialog's name empty; Cancel keeps the edit.
+  ui.clear();
+  ui.answer(ModalResult::Cancel);
+  p.BitBtn4aClick();
+  ASSERT_EQ(ui.transcript().size(), 1u);
+  EXPECT_EQ(ui.transcript()[0].text, "");
+  EXPECT_EQ(p.Edit4a, m.dir.file("home/Documents/新.xml"));
+  p.FormDestroy();
 }
 
 TEST(WizardStartUp, CancelAsksAndSetsTheResult) {

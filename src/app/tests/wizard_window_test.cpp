@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -157,6 +158,17 @@ class WizardWindowTest : public QObject {
     window.setBusy(false);
     QVERIFY(next->isEnabled());
     presenter.FormDestroy();
+  }
+
+  // The animation shipped beside the program plays in the progress windows.
+  void theShippedAnimationPlays() {
+    QImageReader reader(QStringLiteral(ZR_PROGRESS_ANIMATION));
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), 12);
+    QImage frame;
+    for (int i = 0; i < 4; ++i) QVERIFY2(reader.read(&frame), qPrintable(reader.errorString()));
+    QCOMPARE(frame.size(), QSize(48, 48));
+    QVERIFY(frame.scaled(96, 96).save(artifacts() + QStringLiteral("/progress-animation.png"), "PNG"));
   }
 
   void theCallerModeHasNoFilePage() {
