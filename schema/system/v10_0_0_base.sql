@@ -181,6 +181,16 @@ CREATE TABLE FORMRSIZE (
   CONSTRAINT PK_FORMRSIZE PRIMARY KEY (OPCODE, FMNAME)
 );
 
+-- Settings of a library dialog per operator code and form, one "name=value" line of the
+-- dialog's settings store per row (for example P010, the paper orientation of a print dialog).
+CREATE TABLE GAMENKEYVALUE (
+  OPCODE    INTEGER NOT NULL,
+  FMNAME    VARCHAR(64) NOT NULL,
+  KEYNAME   VARCHAR(32) NOT NULL,
+  KEYVALUE  VARCHAR(255) DEFAULT '',
+  CONSTRAINT PK_GAMENKEYVALUE PRIMARY KEY (OPCODE, FMNAME, KEYNAME)
+);
+
 -- Search conditions of the data list per operator code and list type (0 data list,
 -- 1 shared area list).
 CREATE TABLE KENSAKUJYOKEN (

@@ -22,6 +22,11 @@ constexpr const char* kSqlInsertFormSize =
 constexpr const char* kSqlPutFormSize =
     "UPDATE FORMRSIZE SET FMTOP=:FMTOP,FMLEFT=:FMLEFT,FMHEIGHT=:FMHEIGHT,FMWIDTH=:FMWIDTH\n"
     "WHERE OPCODE=:OPCODE AND FMNAME=:FMNAME";
+constexpr const char* kSqlReadKeyValues =
+    "SELECT KEYNAME,KEYVALUE FROM GAMENKEYVALUE\nWHERE OPCODE=:OPCODE AND FMNAME=:FMNAME\nORDER BY KEYNAME";
+constexpr const char* kSqlWriteKeyValue =
+    "UPDATE OR INSERT INTO GAMENKEYVALUE(OPCODE,FMNAME,KEYNAME,KEYVALUE)\nVALUES(:OPCODE,:FMNAME,:KEYNAME,:KEYVALUE)\n"
+    "MATCHING(OPCODE,FMNAME,KEYNAME)";
 constexpr const char* kProcOpinfDelete = "EXECUTE PROCEDURE OPINF_DELETE(:OPCODE,:JOBNAME,:STATE)";
 constexpr const char* kSqlInsertOpinf =
     "INSERT INTO OPINF(OPCODE,JOBNAME,PCNAME,OPENTIME)\nVALUES(:OPCODE,:JOBNAME,:PCNAME,:OPENTIME)";
@@ -29,6 +34,8 @@ constexpr const char* kSqlInsertOpinf =
 constexpr const char* kOpGetFormSize = "TBSDI.GetFormSize";
 constexpr const char* kOpPutFormSize = "TBSDI.PutFormSize";
 constexpr const char* kOpPutProcRireki = "TBSDI.PutProcRirekiInfo";
+constexpr const char* kOpReadKeyValues = "TGamenKeyValue.Read";
+constexpr const char* kOpWriteKeyValue = "TGamenKeyValue.Write";
 
 // Logs a database error of the dialog's own work (the dialog shows nothing for it); other
 // failures are left to the caller.
@@ -98,6 +105,48 @@ bool BsdiDataStore::PutFormSize(const std::string& formName, int opCode, const F
     return true;
   } catch (const std::exception& e) {
     logFailure(m_dm, e, kOpPutFormSize);
+    return false;
+  }
+}
+
+bool BsdiDataStore::ReadKeyValues(const std::string& formName, int opCode, std::vector<std::string>& lines) {
+  lines.clear();
+  fb::Transaction& tra = m_dm.IBTransactionDEF;
+  try {
+    fb::TransactionScope scope(tra);
+    {
+      fb::Statement st(tra, kSqlReadKeyValues);
+      st.setInt("OPCODE", opCode);
+      st.setString("FMNAME", formName);
+      st.open();
+      while (st.next()) lines.push_back(st.getString("KEYNAME") + "=" + st.getString("KEYVALUE"));
+    }
+    scope.commit();
+    return true;
+  } catch (const std::exception& e) {
+    lines.clear();
+    logFailure(m_dm, e, kOpReadKeyValues);
+    return false;
+  }
+}
+
+bool BsdiDataStore::WriteKeyValue(const std::string& formName, int opCode, const std::string& name,
+                                  const std::string& value) {
+  fb::Transaction& tra = m_dm.IBTransactionDEF;
+  try {
+    fb::TransactionScope scope(tra);
+    {
+      fb::Statement st(tra, kSqlWriteKeyValue);
+      st.setInt("OPCODE", opCode);
+      st.setString("FMNAME", formName);
+      st.setString("KEYNAME", name);
+      st.setString("KEYVALUE", value);
+      st.execute();
+    }
+    scope.commit();
+    return true;
+  } catch (const std::exception& e) {
+    logFailure(m_dm, e, kOpWriteKeyValue);
     return false;
   }
 }

@@ -20,7 +20,8 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
     TDataSentakuBox::Deps box{state, session.dm(), session.environment(), [&session] {
                                 // A failure was reported by the data module; closing goes on.
                                 (void)fnPutSysDef(session.dm(), session.startUp().Operator);
-                              }};
+                              },
+                              deps.searchView, deps.detailsView, deps.printList};
     return std::make_unique<TDataSentakuBox>(std::move(services), box, deps.makeView);
   });
 }

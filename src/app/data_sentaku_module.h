@@ -20,6 +20,11 @@ struct DataSentakuModuleDeps {
   TDataSentakuBox::ViewFactory makeView;
   FormSizeStore* sizes = nullptr;
   ProcHistoryStore* history = nullptr;
+  /// The windows the dialog opens (search conditions, details) and its printing; each may be
+  /// empty.
+  decltype(TDataSentakuBox::Deps::searchView) searchView = {};
+  decltype(TDataSentakuBox::Deps::detailsView) detailsView = {};
+  decltype(TDataSentakuBox::Deps::printList) printList = {};
 };
 
 /// False when the name was not reserved or is filled already.

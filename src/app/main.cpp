@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -36,6 +37,8 @@
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_syosai_info_box.h"
 #include "selection/forms/data_sentaku_dialog.h"
 
 namespace {
@@ -105,6 +108,9 @@ class CloudShare final {
 int run(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeimon-rendo"));
+  // The installed desktop entry and icon carry the program's name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zeimon-rendo"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zeimon-rendo")));
   zr::QtUiPort ui;
   const zr::SystemEnvironment env;
   const zr::KnownFolders folders(env);
@@ -131,8 +137,12 @@ int run(int argc, char** argv) {
   moduleDeps.opCode = &state.sys.OpCode;
   zr::RegisterLibraryModules(modules, moduleDeps);
   // The data selection works on the session's data module, which exists from here on.
-  zr::FillDataSentakuModule(modules, {ui, state.hooks.HostQueryHook, session, &zr::DataSentakuDialog::create,
-                                      &stores, &stores});
+  zr::FillDataSentakuModule(
+      modules, {ui, state.hooks.HostQueryHook, session, &zr::DataSentakuDialog::create, &stores, &stores,
+                &zr::DataSentakuDialog::createSearchView, &zr::DataSentakuDialog::createDetailsView,
+                [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
+                  zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows);
+                }});
   zr::WizardHooks hooks(state, ui, env, modules);
   hooks.AttachDataModule(session.dm());
 

@@ -39,6 +39,7 @@ constexpr const char* kMsgTransferFailed = "バックアップファイルの転
 constexpr const char* kMsgRestoreFailed = "データベースの復元に失敗しました。";
 constexpr const char* kMsgRestoreStopped = "データベースの復元処理を中止しました。";
 constexpr const char* kMsgRestoreMyNumber = "マイナンバー情報を管理しているデータへの復元はおこなえません。";
+constexpr const char* kMsgRebuildInvalid = "再構築したデータベースの検証で異常が見つかりました。";
 constexpr const char* kMsgRestoreInUse = "このデータは、他のオペレータが使用中のため復元処理を行うことが出来ません。";
 constexpr const char* kDetailCaption = "[詳細]";
 constexpr const char* kIbError = "IBエラー: %d";
@@ -159,8 +160,7 @@ void TBackupRestoreThread::run() {
       runRestore();
       break;
     case BackupMode::Rebuild:
-      TargetFile = DatabaseFile;
-      runCopy();
+      runRebuild();
       break;
     case BackupMode::Copy:
       runCopy();
@@ -431,6 +431,50 @@ void TBackupRestoreThread::runCopy() {
     step();
     Succeeded = m_dm.ToolRestoreFDB(ServerHost, replace, BackupFile, TargetFile);
   }
+}
+
+// A rebuild never restores over the live database: it restores into a temporary name beside
+// it, validates that copy and only then puts it in place with one rename (the server's file
+// copy also replaces its target in one step). Whenever it stops, by failure or because the
+// process or the server died, the live database is the one it started from; a temporary copy
+// left behind is removed by the next rebuild.
+void TBackupRestoreThread::runRebuild() {
+  const int mode = static_cast<int>(m_dm.state().connectMode);
+  const std::string rebuilt = RebuildWorkFile(DatabaseFile);
+  if (m_dm.LocFileExists(rebuilt, mode)) m_dm.LocFileDelete(rebuilt, mode);
+  TargetFile = rebuilt;
+  const std::uint8_t replace = ReplaceOption;
+  ReplaceOption = 1;
+  runCopy();
+  ReplaceOption = replace;
+  TargetFile = DatabaseFile;
+  if (Succeeded) {
+    step();
+    Succeeded = opensAsDatabase(rebuilt) &&
+                m_dm.AccDatValidate(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, rebuilt);
+    if (!Succeeded) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRebuildInvalid);
+  }
+  if (Succeeded) {
+    step();
+    Succeeded = m_dm.LocFileMove(rebuilt, DatabaseFile, mode);
+  }
+  if (!Succeeded && m_dm.LocFileExists(rebuilt, mode)) m_dm.LocFileDelete(rebuilt, mode);
+}
+
+// The validation passes a file it cannot open at all, so the rebuilt copy must first open as a
+// database.
+bool TBackupRestoreThread::opensAsDatabase(const std::string& path) const {
+  try {
+    fb::Attachment att = fb::Attachment::connect(connectionName(path), m_dm.ConnectParameters());
+    att.detach();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string RebuildWorkFile(const std::string& databaseFile) {
+  return fs::path(databaseFile).replace_extension(kRebuildWorkExtension).string();
 }
 
 // ---- Summary trailer ----

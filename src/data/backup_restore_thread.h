@@ -39,6 +39,11 @@ struct TBackupSummaryRec {
   std::int32_t UseMyNumber = 0;  ///< 1: the backup holds My Number information
 };
 
+/// The extension of the copy a rebuild restores into before it replaces the database.
+inline constexpr const char* kRebuildWorkExtension = ".fr_";
+/// The name a rebuild of `databaseFile` restores into (beside it).
+std::string RebuildWorkFile(const std::string& databaseFile);
+
 /// The text that starts the summary trailer of a backup file.
 inline constexpr const char* kSummaryMarker = "## QuosbexZone";
 
@@ -54,7 +59,7 @@ class TBackupRestoreThread final {
   BackupTransfer TransferMode = BackupTransfer::Service;
   std::string ServerHost;    ///< empty or "127.0.0.1": this computer
   std::string DatabaseFile;  ///< the database to save, or to restore into
-  std::string TargetFile;    ///< the database that receives a copy (a rebuild sets DatabaseFile)
+  std::string TargetFile;    ///< the database that receives a copy (a rebuild: RebuildWorkFile, then swapped in)
   std::string BackupFile;    ///< the backup file (a temporary file for copies and rebuilds)
   std::uint8_t ReplaceOption = 0;  ///< 1: a restore replaces the existing database
 
@@ -88,6 +93,8 @@ class TBackupRestoreThread final {
   void runSave();
   void runRestore();
   void runCopy();
+  void runRebuild();
+  bool opensAsDatabase(const std::string& path) const;
   bool myNumberAllowsRestore();
   void saveThroughFileManager();
   void restoreThroughFileManager();

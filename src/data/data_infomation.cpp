@@ -378,6 +378,16 @@ bool TDataInfomation::SetShareStatus(const std::string& folder, int status) {
   return setStatusKeys(folder, "SHARE_STATUS", "SHARE_OPCODE", "SHARE_OPERATOR", status);
 }
 
+std::string FitDataListName(const std::string& name) {
+  const std::string bytes = LeftFixed(name, kDataListNameBytes);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80 && chars++ == kDataListNameChars)
+      return TrimBlanks(bytes.substr(0, i));
+  }
+  return TrimBlanks(bytes);
+}
+
 bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& folder,
                                            const TDataInfomationRec& rec) {
   if (!m_dm.fnAccDatConnected(host, folder, false)) return false;
@@ -391,7 +401,7 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
       st.open();
       if (st.next()) name = st.getString("ENTTEXT");
     }
-    name = TrimBlanks(LeftFixed(name, kDataListNameBytes));
+    name = FitDataListName(name);
     std::string version = kNoDataBaseVersion;
     {
       fb::Statement st(tra, kSqlInfoVersion);

@@ -30,6 +30,12 @@ inline constexpr const char* kSectionDataSts = "DATASTS";
 inline constexpr const char* kSectionDataInfo = "DATAINFO";
 /// The length of a data set's list name in ACCDEF1.ENTTEXT, in CP932 bytes.
 inline constexpr std::size_t kDataListNameBytes = 40;
+/// ENTTEXT of ACCDEF1 and of the data list holds 20 characters.
+inline constexpr std::size_t kDataListNameChars = 20;
+
+/// A list name as ACCDEF1 and the data list can hold it: cut to 40 bytes, then to 20
+/// characters (never half a character), trimmed of half- and full-width blanks.
+std::string FitDataListName(const std::string& name);
 
 inline constexpr const char* kMsgInfoRecFailed = "基本情報の取得に失敗しました。\r(iniファイル)";
 inline constexpr const char* kMsgLockInfoFailed = "ロック情報の取得に失敗しました。";

@@ -69,6 +69,8 @@ struct BsdiServices {
   /// The host-query slot; it may be empty (no host installed).
   const HostQueryFn* hostQuery = nullptr;
   FormSizeStore* sizes = nullptr;
+  /// The settings store of TGamenKeyValue (null: settings are not kept).
+  GamenKeyValueStore* keyValues = nullptr;
   ProcHistoryStore* history = nullptr;
   /// Reads the open data set's basic information (fnGetAccInfo); it reports its own failure.
   std::function<bool()> readAccInfo;

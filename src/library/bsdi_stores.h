@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -28,6 +29,19 @@ class FormSizeStore {
                            const std::function<void(const FormRect&)>& apply) = 0;
   /// Stores `rect` in the operator's row of the form. False after a reported failure.
   virtual bool PutFormSize(const std::string& formName, int opCode, const FormRect& rect) = 0;
+};
+
+/// The settings store of a library dialog (TGamenKeyValue) kept per operator and form as
+/// "name=value" lines.
+class GamenKeyValueStore {
+ public:
+  virtual ~GamenKeyValueStore() = default;
+  /// The stored lines of form `formName` for operator `opCode` ("P010=1"), in name order. False
+  /// after a reported failure (`lines` is then empty).
+  virtual bool ReadKeyValues(const std::string& formName, int opCode, std::vector<std::string>& lines) = 0;
+  /// Stores one value, replacing the value of the same name. False after a reported failure.
+  virtual bool WriteKeyValue(const std::string& formName, int opCode, const std::string& name,
+                             const std::string& value) = 0;
 };
 
 class ProcHistoryStore {

@@ -7,6 +7,8 @@
 //   temporary folder         TEMP, then TMPDIR, then /tmp
 //   system folder            /usr/lib
 //   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp (lock files, sockets)
+//   program's files          the program's folder; <prefix>/share/zeimon for a program
+//                            installed in <prefix>/bin beside that folder (the Debian package)
 #pragma once
 
 #include <string>
@@ -35,5 +37,11 @@ class KnownFolders final {
  private:
   const Environment& m_env;
 };
+
+/// The program's own files lie beside the program (a build folder, a private copy), except
+/// in an installation that keeps programs and data apart: a program in "<prefix>/bin" takes
+/// "<prefix>/share/zeimon" when that folder exists (/usr/bin and /usr/share/zeimon of the
+/// package). Empty for an empty path; no trailing separator.
+std::string ProgramFilesDir(const std::string& programPath);
 
 }  // namespace zr

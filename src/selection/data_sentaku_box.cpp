@@ -15,7 +15,10 @@
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_list_print.h"
 #include "selection/data_list_refresh.h"
+#include "selection/data_syosai_info_box.h"
 
 namespace zr {
 
@@ -83,16 +86,21 @@ bool sameFolder(const std::string& a, const std::string& b) {
   return ca.lexically_normal() == cb.lexically_normal();
 }
 
-DataListOrder orderOfColumn(int column) {
-  switch (column) {
-    case kColCode: return DataListOrder::DataCode;
-    case kColName: return DataListOrder::Name;
-    case kColNendo: return DataListOrder::Nendo;
-    case kColKikan: return DataListOrder::Kishu;
-    case kColFolder: return DataListOrder::PasName;
-    case kColVersion: return DataListOrder::Version;
-    default: return DataListOrder::Rec;
-  }
+// Whether any condition of the record would filter.
+bool hasConditions(const TDataKensakuRec& c) {
+  return c.DataType != 0 || !TrimBlanks(c.DataCode).empty() || !c.DataName.empty() || c.Tanto != 0 ||
+         !c.DataVer.empty();
+}
+
+// Clears the conditions; the operator, list type and sort stay.
+void clearConditions(TDataKensakuRec& c) {
+  c.DataType = 0;
+  c.CodeType = 0;
+  c.DataCode.clear();
+  c.DataName.clear();
+  c.Tanto = 0;
+  c.DataVer.clear();
+  c.DataVer2.clear();
 }
 
 bool sortableColumn(int column) {
@@ -100,23 +108,6 @@ bool sortableColumn(int column) {
 }
 
 }  // namespace
-
-std::string DataStateText(int state) {
-  switch (state) {
-    case 0:
-    case 1: return "－";
-    case 2: return "使用中";
-    case 3: return "データロック中";
-    case 4: return "保存中";
-    case 5: return "復元中";
-    case 6: return "コピー中";
-    case 7: return "貼り付け中";
-    case 8: return "削除中";
-    case 9: return "新規作成中";
-    case 10: return "破損";
-    default: return "状態不明";
-  }
-}
 
 bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
   return SchemaVersion{major, minor1, minor2} < kUserSchemaCurrent;
@@ -133,7 +124,7 @@ TDataSentakuBox::TDataSentakuBox(BsdiServices services, Deps deps, const ViewFac
   m_list->setConnectMode(mode);
   m_info->setConnectMode(mode);
   SetCaption(mode == ConnectMode::ClientServer ? kCaptionSentakuServer : kCaptionSentaku);
-  m_given = TDataKensakuRec::Empty(m_deps.state.sys.OpCode, 0);
+  m_given = EmptyKensakuRec(m_deps.state.sys.OpCode, KensakuListType::DataList);
   m_inForce = m_searchCurrent = m_given;
   if (makeView) m_view = makeView(*this);
   if (m_view == nullptr) return;
@@ -164,7 +155,7 @@ int TDataSentakuBox::operatorNumber(std::int32_t opCode) const {
 
 void TDataSentakuBox::SetParams(const std::vector<std::string>& params) {
   ModuleForm::SetParams(params);
-  m_given = TDataKensakuRec::Empty(m_deps.state.sys.OpCode, 0);
+  m_given = EmptyKensakuRec(m_deps.state.sys.OpCode, KensakuListType::DataList);
   m_jyokenSet = false;
   m_syoriType = 0;
   if (const auto type = Param("SyoriType")) {
@@ -181,17 +172,17 @@ void TDataSentakuBox::SetParams(const std::vector<std::string>& params) {
     if (const auto v = Param("CodeType"); v && parseIntegerText(*v, n)) m_given.CodeType = static_cast<std::int32_t>(n);
     if (const auto v = Param("DataVer")) {
       m_given.DataVer = *v;
-      m_given.VerMode = VersionMode::Equal;
+      m_given.VerMode = KensakuVersionMode::Equal;
     }
     if (const auto v = Param("DataVerMajor")) {
       m_given.DataVer = *v;
       m_given.DataVer2.clear();
-      m_given.VerMode = VersionMode::SameMajor;
+      m_given.VerMode = KensakuVersionMode::SameMajor;
     }
     if (const auto v = Param("DataVerMore")) {
       m_given.DataVer = *v;
       m_given.DataVer2.clear();
-      m_given.VerMode = VersionMode::OrLater;
+      m_given.VerMode = KensakuVersionMode::OrLater;
     }
     if (const auto v = Param("ManualFree"); v && *v == "1") ManualFree = true;
   }
@@ -242,8 +233,12 @@ void TDataSentakuBox::BeforeShow() {
   } else {
     m_view->setPlaces({}, -1);
   }
+  // The operator's stored conditions; a failed read was reported and leaves them empty.
+  if (!KensakuSelectRecord(m_deps.dm, sys.OpCode, KensakuListType::DataList, m_searchCurrent))
+    m_searchCurrent = EmptyKensakuRec(sys.OpCode, KensakuListType::DataList);
   m_inForce = m_searchCurrent;
-  if (!m_inForce.JyokenUse) m_inForce.ClearConditions();
+  if (!m_inForce.JyokenUse) clearConditions(m_inForce);
+  m_view->setSearchMarked(hasConditions(m_inForce));
   if (m_jyokenSet) {
     const std::int32_t col = m_inForce.SortCol;
     const std::int32_t desc = m_inForce.SortDesc;
@@ -263,7 +258,7 @@ void TDataSentakuBox::ReadList() {
   m_list->SetDataPlace(server() ? m_place : 0);
   m_list->setEraTable({});
   // A failed read was reported by the list control and leaves the list empty.
-  if (!m_list->Execute(false, orderOfColumn(m_sortCol), "", m_sortDesc)) m_list->rows().clear();
+  if (!m_list->Execute(false, ListOrderOfColumn(m_sortCol), "", m_sortDesc)) m_list->rows().clear();
   m_rows = m_list->rows();
   for (TDataSentakuRec& parent : m_rows) m_list->NumberChildNames(parent);
   fillGrid();
@@ -327,7 +322,7 @@ void TDataSentakuBox::fillGrid() {
   m_refs.clear();
   for (std::size_t p = 0; p < m_rows.size(); ++p) {
     const TDataSentakuRec& parent = m_rows[p];
-    if (!PassesConditions(m_inForce, parent)) continue;
+    if (!KensakuMatches(m_inForce, parent)) continue;
     m_grid.push_back(gridRowOf(parent, static_cast<int>(p), -1));
     m_refs.push_back({static_cast<int>(p), -1});
     for (std::size_t k = 0; k < parent.Children.size(); ++k) {
@@ -384,7 +379,7 @@ void TDataSentakuBox::recomputeKeys() {
   m_keys = SentakuKeyCaptions(in);
   if (m_syoriType == 2 || m_syoriType == 3 || m_syoriType == 4) m_keys.cloudVisible = false;
   if (!CloudAvailable()) m_keys.cloudVisible = false;
-  if (!m_inForce.HasConditions()) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
+  if (!hasConditions(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
   m_view->setKeys(m_keys);
 }
 
@@ -675,7 +670,10 @@ void TDataSentakuBox::closed() {
   TSystemDef& sys = m_deps.state.sys;
   m_inForce.SortCol = m_sortCol;
   m_inForce.SortDesc = m_sortDesc ? 1 : 0;
-  m_searchCurrent = m_inForce;
+  m_searchCurrent.SortCol = m_inForce.SortCol;
+  m_searchCurrent.SortDesc = m_inForce.SortDesc;
+  // A failure was reported; closing goes on.
+  (void)KensakuUpdateRecordSortField(m_deps.dm, m_searchCurrent);
   if (m_syoriType == 5) return;
   sys.DataPlaceRec = server() ? m_place : 0;
   if (m_syoriType == 2) {
@@ -689,7 +687,14 @@ void TDataSentakuBox::FunctionKey(int number) {
   if (number < 1 || number > 8) return;
   const auto key = static_cast<SentakuKey>(number);
   if (!m_keys.available(key)) return;
-  // F1 opens the help; the maintenance keys F2 to F8 belong to the maintenance functions.
+  if (number == 8) {
+    std::vector<TDataListRec> shown;
+    for (std::size_t i = 0; i < m_refs.size(); ++i)
+      if (m_refs[i].child < 0) shown.push_back(*rowAt(static_cast<int>(i)));
+    if (!DataListPrintable(Ui(), shown.size())) return;
+    if (m_deps.printList) m_deps.printList(shown);
+  }
+  // F1 opens the help; the maintenance keys F2 to F7 belong to the maintenance functions.
 }
 
 void TDataSentakuBox::HeaderClicked(int column) {
@@ -795,19 +800,60 @@ void TDataSentakuBox::RefreshButton() {
 }
 
 void TDataSentakuBox::SearchCancelButton() {
-  m_inForce.ClearConditions();
+  clearConditions(m_inForce);
   m_jyokenSet = false;
   m_view->setSearchMarked(false);
   ReadList();
 }
 
+void TDataSentakuBox::SearchButton() {
+  if (!m_keys.searchEnabled || !m_deps.searchView) return;
+  TDataListKensakuBox search(m_deps.dm, Ui());
+  // A failed operator list was reported; the dialog then offers nobody.
+  (void)search.load(m_deps.state.sys.GroupId, m_rows);
+  auto view = m_deps.searchView();
+  TDataKensakuRec rec = m_searchCurrent;
+  if (search.execute(*view, rec) != ModalResult::Ok) return;
+  rec.SortCol = m_sortCol;
+  rec.SortDesc = m_sortDesc ? 1 : 0;
+  m_searchCurrent = rec;
+  (void)KensakuUpdateRecord(m_deps.dm, rec);
+  m_inForce = rec;
+  m_view->setSearchMarked(true);
+  ReadList();
+}
+
 void TDataSentakuBox::InfoButton() {
-  if (rowAt(m_current) == nullptr) {
+  TDataListRec* row = rowAt(m_current);
+  if (row == nullptr || !m_deps.detailsView) {
     TMessage2InfoRec box;
     FillMessage2InfoRec(2, box);
     box.Lines[0].Text = kMsgListNotReady;
     Ui().showMessage2(box);
+    return;
   }
+  TDataSentakuRec* parent = parentAt(m_current);
+  const bool hasPeriod = !row->Kishu.isZero() || !row->Kimatu.isZero();
+  if (hasPeriod && row->DataStatus == 0 &&
+      m_deps.dm.RunDataCheckHook(m_deps.state.sys.HostName, row->LocalPath, false, false) == 0) {
+    refreshRow(m_current, true);
+    return;
+  }
+  SyosaiInput input;
+  input.row = *parent;
+  input.folder = row->LocalPath;
+  input.updateLock = row->UpdateLock;
+  input.readOnly = row->ReadOnlyFlag;
+  input.listName = row->EntText;
+  input.stateEditable = !(row->NetDrive == 1 && row->KyoyuLock == 0);
+  input.maintenance = m_syoriType != 3;
+  TDataSyosaiInfoBox details(m_deps.dm, Ui(), m_deps.env, input);
+  details.load();
+  auto view = m_deps.detailsView(details);
+  if (details.execute(*view) != ModalResult::Ok) return;
+  // A failure was reported; the list is read again either way.
+  (void)SaveSyosaiEdits(m_deps.dm, *m_info, *m_list, *parent, details.result());
+  ReadList();
 }
 
 void TDataSentakuBox::PlaceChanged(int index) {

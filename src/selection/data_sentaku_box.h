@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "library/module_form.h"
-#include "selection/data_kensaku_rec.h"
+#include "selection/data_kensaku.h"
 #include "selection/data_place_list.h"
 #include "selection/data_sentaku_box_view.h"
 #include "selection/data_sentaku_list_ctl.h"
@@ -25,6 +25,9 @@ namespace zr {
 class Environment;
 class TDM;
 class TDataInfomation;
+class TDataListKensakuBoxView;
+class TDataSyosaiInfoBox;
+class TDataSyosaiInfoBoxView;
 struct LibraryState;
 struct TACCINF;
 struct TDataInfomationRec;
@@ -71,9 +74,6 @@ enum class FolderCheck {
   NoFolder,
 };
 
-/// The state text of a data-set state code ("使用中", "破損", ...).
-std::string DataStateText(int state);
-
 /// Whether this program would have to update a data set of the version "%d.%d.%d" (the
 /// database-update check of the library's periphery): every version before the current user
 /// database version needs the update.
@@ -87,6 +87,12 @@ class TDataSentakuBox final : public ModuleForm {
     const Environment& env;
     /// Writes the operator settings (fnPutSysDef) when the dialog closes; empty: not written.
     std::function<void()> putSysDef = {};
+    /// The windows of the search conditions ("検索") and the details ("情報"); empty: the
+    /// button does nothing.
+    std::function<std::unique_ptr<TDataListKensakuBoxView>()> searchView = {};
+    std::function<std::unique_ptr<TDataSyosaiInfoBoxView>(TDataSyosaiInfoBox&)> detailsView = {};
+    /// F8: the print dialog and the printing of the shown rows; empty: nothing is printed.
+    std::function<void(const std::vector<TDataListRec>&)> printList = {};
   };
   using ViewFactory = std::function<std::unique_ptr<TDataSentakuBoxView>(TDataSentakuBox&)>;
 
@@ -116,6 +122,7 @@ class TDataSentakuBox final : public ModuleForm {
   /// Interval of the incremental search timer after the last key, in milliseconds.
   int SearchInterval() const { return m_searchInterval; }
   void RefreshButton();
+  void SearchButton();
   void SearchCancelButton();
   void InfoButton();
   void PlaceChanged(int index);

@@ -52,6 +52,8 @@ constexpr const char* kSqlSetList =
     "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,\n"
     "UPDATE_LOCK=:UPDATE_LOCK,GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,YOBI1=:YOBI1,YOBI2=:YOBI2,"
     "YOBI3=:YOBI3";
+// "%s" in these texts is the control's own table name (DATALIST, DATALIST_EX or CHILD_DATALIST),
+// never a value from outside; values are parameters.
 constexpr const char* kSqlPasNameOfRec = "SELECT PASNAME FROM %s\nWHERE (REC=:REC)";
 constexpr const char* kSqlDeleteChildren = "DELETE FROM CHILD_DATALIST\nWHERE REC=:REC AND GROUPID=:GROUPID";
 constexpr const char* kSqlDeleteChild = "DELETE FROM CHILD_DATALIST\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID";
@@ -439,9 +441,13 @@ bool TDataSentakuListCtl::GetDataListRecord(DataListReadBy by, TDataListRec& row
 }
 
 bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& row, bool report) {
+  m_lastUpdateWritten = false;
   if (m_sharedList) return true;
   if (row.Rec == 0 || TrimBlanks(row.PasName).empty()) return false;
-  if (row.Gassan == kGassanMember) return UpdateDataListChildRecord(row, report);
+  if (row.Gassan == kGassanMember) {
+    m_lastUpdateWritten = UpdateDataListChildRecord(row, report);
+    return m_lastUpdateWritten;
+  }
   const std::string place = placeFilter();
   try {
     ensureVersionFlags();
@@ -466,6 +472,7 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& row, bool report) {
       }
     }
     scope.commit();
+    m_lastUpdateWritten = write;
     return true;
   } catch (const std::exception& e) {
     return fail(e, "TDataSentakuListCtl.UpdateDataListRecord", kMsgListUpdateFailed, report);
@@ -1133,11 +1140,9 @@ int TDataSentakuListCtl::upload(TDataSentakuRec& row, bool silent) {
   if (consolidated)
     for (TDataListRec& m : row.Children)
       if (fs::is_regular_file(JoinPath(LocalPathOf(m), dbFile))) members.push_back(&m);
-  for (const std::string& folder : [&] {
-         std::vector<std::string> all{working};
-         for (TDataListRec* m : members) all.push_back(LocalPathOf(*m));
-         return all;
-       }()) {
+  std::vector<std::string> folders{working};
+  for (TDataListRec* m : members) folders.push_back(LocalPathOf(*m));
+  for (const std::string& folder : folders) {
     if (databaseHeld(folder)) {
       if (!silent) ui.warning(Format(kMsgDataSetHeld, {folder}));
       return 0;
@@ -1162,23 +1167,30 @@ int TDataSentakuListCtl::upload(TDataSentakuRec& row, bool silent) {
   std::string staging = (areaPath.parent_path() / ("." + areaPath.filename().string() + ".store-XXXXXX")).string();
   const bool staged = ::mkdtemp(staging.data()) != nullptr;
   std::string failed;
-  if (!staged) failed = area;
+  if (staged) fs::permissions(staging, fs::status(area, ec).permissions(), ec);  // as readable as the area
+  else failed = area;
   if (failed.empty() && !CopyDataFiles(working, staging, stem)) failed = working;
   for (TDataListRec* m : members) {
     if (!failed.empty()) break;
     const std::string target = JoinPath(staging, lastElement(m->PasName));
     if (!fs::create_directory(target, ec) || !CopyDataFiles(LocalPathOf(*m), target, stem)) failed = LocalPathOf(*m);
   }
-  // Anything else the area held (not a data set's files) moves along unchanged.
+  // Anything else the area held (not a data set's files) moves along unchanged, and back again
+  // when the new folder cannot take the area's place.
+  std::vector<std::string> carried;
   if (failed.empty()) {
     for (const auto& entry : fs::directory_iterator(area, ec)) {
       const std::string name = entry.path().filename().string();
       if (name == ShareAreaLock::kLockName || fs::path(name).stem().string() == stem) continue;
       if (entry.is_directory(ec) && fs::is_regular_file(entry.path() / dbFile, ec)) continue;
-      fs::rename(entry.path(), fs::path(staging) / name, ec);
+      carried.push_back(name);
     }
+    for (const std::string& name : carried) fs::rename(areaPath / name, fs::path(staging) / name, ec);
   }
-  if (failed.empty() && !ExchangeFolders(staging, area)) failed = area;
+  if (failed.empty() && !ExchangeFolders(staging, area)) {
+    failed = area;
+    for (const std::string& name : carried) fs::rename(fs::path(staging) / name, areaPath / name, ec);
+  }
   if (staged) fs::remove_all(staging, ec);
   if (!failed.empty()) {
     info.SetDataStatus(area, kDataStatusFree);

@@ -180,6 +180,9 @@ class TDataSentakuListCtl final {
   /// that another operator is changing at this moment keeps its lock (`expected` is returned
   /// only when that is what it holds).
   std::int32_t SetDataLock(TDataListRec& row, std::int32_t expected, std::int32_t lock);
+  /// Whether the last UpdateDataListRecord wrote the row: false after a slot taken by another
+  /// computer, for which the update still gives true.
+  bool lastUpdateWritten() const { return m_lastUpdateWritten; }
   /// Inserts or updates one member row.
   bool UpdateDataListChildRecord(TDataListRec& row, bool report);
   /// Server modes: a new slot row with Rec = GetDataFolderName(1). False in stand-alone mode.
@@ -259,6 +262,7 @@ class TDataSentakuListCtl final {
   bool m_hasCloud = false;
   bool m_hasReadOnly = false;
   bool m_hasChildPlace = false;
+  bool m_lastUpdateWritten = false;
   std::vector<TGengoRec> m_eras;
   DataListMode m_listMode = DataListMode::All;
   std::int32_t m_nendo = 0;

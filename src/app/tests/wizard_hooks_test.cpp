@@ -8,6 +8,7 @@
 #include "app/bsdi_data_store.h"
 #include "data/fb_statement.h"
 #include "data/system_def.h"
+#include "library/gamen_key_value.h"
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
 #include "platform/ini_file.h"
@@ -147,6 +148,38 @@ TEST_F(DataVerifyTest, TheHistoryEndsOpenRowsAndRecordsTheOpening) {
             "10003,データ選択,PC-KEIRI01,2024-03-05 09:07:02.0000,エラー終了,closed|"
             "10003,データ選択,PC-KEIRI01,2024-03-05 09:07:02.0000,正常終了,closed");
   EXPECT_TRUE(h.ui.lines().empty());
+}
+
+TEST_F(DataVerifyTest, DialogSettingsAreKeptPerOperatorAndForm) {
+  BsdiDataStore store(h.dm, h.env, h.clock);
+  TGamenKeyValue first(&store, "DataSentakuPrintDlg", 10003);
+  ASSERT_TRUE(first.Load());
+  EXPECT_EQ(first.ReadInteger("P010", 0), 0) << "portrait when absent";
+  ASSERT_TRUE(first.WriteLine("P010=1"));
+  ASSERT_TRUE(first.WriteInteger("P020", 7));
+  ASSERT_TRUE(first.WriteLine("P010=1"));  // written again: still one row
+
+  TGamenKeyValue again(&store, "DataSentakuPrintDlg", 10003);
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(again.lines(), (std::vector<std::string>{"P010=1", "P020=7"}));
+  EXPECT_EQ(again.ReadInteger("p010", 0), 1);
+  TGamenKeyValue otherOperator(&store, "DataSentakuPrintDlg", 10004);
+  ASSERT_TRUE(otherOperator.Load());
+  EXPECT_EQ(otherOperator.ReadInteger("P010", 0), 0);
+  TGamenKeyValue otherForm(&store, "KyoyuDataPrintDlg", 10003);
+  ASSERT_TRUE(otherForm.Load());
+  EXPECT_TRUE(otherForm.lines().empty());
+  EXPECT_FALSE(again.WriteLine("no name"));
+  EXPECT_TRUE(h.ui.lines().empty());
+
+  h.dm.AccDefDisconnect();
+  TGamenKeyValue failing(&store, "DataSentakuPrintDlg", 10003);
+  EXPECT_FALSE(failing.Load());
+  EXPECT_EQ(failing.ReadInteger("P010", 0), 0);
+  EXPECT_FALSE(failing.WriteInteger("P010", 1));
+  const std::string log = h.logFile();
+  EXPECT_NE(log.find("Error=TGamenKeyValue.Read"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error=TGamenKeyValue.Write"), std::string::npos) << log;
 }
 
 TEST_F(DataVerifyTest, StoreFailuresAreLoggedAndTheHistoryOneIsThrown) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -440,6 +441,74 @@ TEST_F(BackupWorkerTest, CopyAndRebuildKeepTheData) {
     }
     EXPECT_EQ(rows(source, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), expected);
   }
+}
+
+// A gbak that backs up as the real one does but dies during the restore (SIGKILL), after it
+// has begun to write the database it restores into.
+std::string dyingGbak(const std::string& dir) {
+  const std::string script = dir + "/gbak-dies";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do [ \"$a\" = \"-b\" ] && exec gbak \"$@\"; done\n"
+                           "for a in \"$@\"; do last=\"$a\"; done\n"
+                           "printf 'half a database' > \"$last\"\n"
+                           "kill -9 $$\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+TEST_F(BackupWorkerTest, ARebuildRestoresBesideTheDatabaseAndSwapsOnlyAValidCopy) {
+  const std::string work = RebuildWorkFile(m_database);
+  EXPECT_EQ(fs::path(work).filename(), "qxacc.fr_");
+  // A copy left behind by a rebuild that was killed is replaced.
+  std::ofstream(work) << "left over";
+  auto w = worker(BackupMode::Rebuild);
+  w->DatabaseFile = m_database;
+  w->BackupFile = m_dir.file("data/qxacc.fb_");
+  w->ReplaceOption = 1;
+  w->Start();
+  EXPECT_TRUE(w->Succeeded);
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_EQ(w->TargetFile, m_database);
+  EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
+  EXPECT_TRUE(m_dm.AccDatValidate(ServiceProtocol::Local, "", m_database));
+  EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
+}
+
+TEST_F(BackupWorkerTest, ARebuildWhoseRestoreIsKilledKeepsTheDatabase) {
+  m_dm.setGbakPath(dyingGbak(m_dir.file("tmp")));
+  const std::uintmax_t size = fs::file_size(m_database);
+  auto w = worker(BackupMode::Rebuild);
+  w->TransferMode = BackupTransfer::FileManager;  // the tool form: gbak does the work
+  w->DatabaseFile = m_database;
+  w->BackupFile = m_dir.file("data/qxacc.fb_");
+  w->ReplaceOption = 1;
+  w->Start();
+  EXPECT_FALSE(w->Succeeded);
+  EXPECT_TRUE(w->Failed);
+  EXPECT_FALSE(fs::exists(RebuildWorkFile(m_database)));
+  EXPECT_EQ(fs::file_size(m_database), size);
+  EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
+  EXPECT_TRUE(m_dm.AccDatValidate(ServiceProtocol::Local, "", m_database));
+}
+
+TEST_F(BackupWorkerTest, ARebuildThatDoesNotValidateKeepsTheDatabase) {
+  // A restore that "succeeds" but leaves something that is not a database behind.
+  const std::string script = m_dir.file("tmp/gbak-garbage");
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do [ \"$a\" = \"-b\" ] && exec gbak \"$@\"; done\n"
+                           "for a in \"$@\"; do last=\"$a\"; done\n"
+                           "printf 'not a database' > \"$last\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  m_dm.setGbakPath(script);
+  auto w = worker(BackupMode::Rebuild);
+  w->TransferMode = BackupTransfer::FileManager;
+  w->DatabaseFile = m_database;
+  w->BackupFile = m_dir.file("data/qxacc.fb_");
+  w->ReplaceOption = 1;
+  w->Start();
+  EXPECT_FALSE(w->Succeeded);
+  EXPECT_FALSE(fs::exists(RebuildWorkFile(m_database)));
+  EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
 }
 
 // ---- My Number ----

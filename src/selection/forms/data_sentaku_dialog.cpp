@@ -1,5 +1,6 @@
 #include "selection/forms/data_sentaku_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,7 +15,15 @@
 #include <QVBoxLayout>
 
 #include "library/forms/qt_text.h"
+#include "library/gamen_key_value.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_list_print.h"
 #include "selection/data_sentaku_box.h"
+#include "selection/data_syosai_info_box.h"
+#include "selection/forms/data_list_kensaku_dialog.h"
+#include "selection/forms/data_list_printer.h"
+#include "selection/forms/data_sentaku_print_dialog.h"
+#include "selection/forms/data_syosai_info_dialog.h"
 
 namespace zr {
 
@@ -31,6 +40,25 @@ constexpr int kGridWidth = 1000;
 
 std::unique_ptr<TDataSentakuBoxView> DataSentakuDialog::create(TDataSentakuBox& box) {
   return std::make_unique<DataSentakuDialog>(box);
+}
+
+std::unique_ptr<TDataListKensakuBoxView> DataSentakuDialog::createSearchView() {
+  return std::make_unique<DataListKensakuDialog>(QApplication::activeModalWidget());
+}
+
+std::unique_ptr<TDataSyosaiInfoBoxView> DataSentakuDialog::createDetailsView(TDataSyosaiInfoBox& details) {
+  return std::make_unique<DataSyosaiInfoDialog>(details, QApplication::activeModalWidget());
+}
+
+void DataSentakuDialog::printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
+                                  const std::vector<TDataListRec>& rows) {
+  TGamenKeyValue settings(store, "DataSentakuBox", opCode);
+  (void)settings.Load();
+  TDataSentakuPrintDlg dlg(settings);
+  DataSentakuPrintDialog view(QApplication::activeModalWidget());
+  PrintOptions options;
+  if (dlg.execute(view, options) != ModalResult::Ok) return;
+  PreviewDataList(TPrDataList(kPrintTitle, rows, commonDir), options, QApplication::activeModalWidget());
 }
 
 DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nullptr), m_box(box) {
@@ -93,6 +121,7 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
     connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.FunctionKey(static_cast<int>(i)); });
   connect(m_keys[0], &QPushButton::clicked, this, [this] { m_box.EscapeKey(); });
   connect(m_keys[kSentakuKeyCount - 1], &QPushButton::clicked, this, [this] { m_box.Choose(); });
+  connect(m_search, &QPushButton::clicked, this, [this] { m_box.SearchButton(); });
   connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.SearchCancelButton(); });
   connect(m_info, &QPushButton::clicked, this, [this] { m_box.InfoButton(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.RefreshButton(); });

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "library/forms/bsdi_dialog.h"
 #include "selection/data_sentaku_box_view.h"
@@ -19,7 +21,12 @@ class QTimer;
 
 namespace zr {
 
+class GamenKeyValueStore;
+class TDataListKensakuBoxView;
 class TDataSentakuBox;
+class TDataSyosaiInfoBox;
+class TDataSyosaiInfoBoxView;
+struct TDataListRec;
 
 class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
  public:
@@ -27,6 +34,13 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
 
   /// The view factory of the data selection module.
   static std::unique_ptr<TDataSentakuBoxView> create(TDataSentakuBox& box);
+  /// The windows the dialog opens: the search conditions and the details.
+  static std::unique_ptr<TDataListKensakuBoxView> createSearchView();
+  static std::unique_ptr<TDataSyosaiInfoBoxView> createDetailsView(TDataSyosaiInfoBox& details);
+  /// F8: the print dialog (its orientation kept in `store` for the operator) and the preview
+  /// of the shown rows.
+  static void printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
+                        const std::vector<TDataListRec>& rows);
 
   BsdiView& bsdiView() override { return *this; }
   void setWindowCaption(const std::string& caption) override;

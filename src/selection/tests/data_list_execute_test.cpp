@@ -195,6 +195,51 @@ TEST_F(DataListExecuteTest, RowOperations) {
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{});
 }
 
+// Members of a row of another place are kept with that place; the members of a shared area in
+// the area list are matched by their folder taken literally.
+TEST_F(DataListExecuteTest, MembersOfAPlaceAndOfASharedArea) {
+  h.exec(h.systemDb(),
+         "INSERT INTO DATAPLACEMAN(REC,ORDERKBN,NAME,PATH) VALUES(2,2,'支店','/srv/p2');\n"
+         "INSERT INTO DATALIST_EX(DATAPLACEREC,REC,GROUPID,ENTTEXT,PASNAME,GASSAN) VALUES(2,3,10000,'連結','/srv/p2/0003',1);\n");
+  TDataSentakuListCtl list(*h.dm, h.env);
+  list.setConnectMode(ConnectMode::ClientServer);
+  list.SetDataPlace(2);
+  TDataListRec member;
+  member.Rec = 3;
+  member.RowNo = 1;
+  member.Gassan = kGassanMember;
+  member.PasName = "/srv/p2/0003/m";
+  member.EntText = "支店m";
+  ASSERT_TRUE(list.UpdateDataListRecord(member, true));
+  EXPECT_TRUE(list.lastUpdateWritten());
+  TDataSentakuRec parent;
+  parent.Rec = 3;
+  ASSERT_TRUE(list.GetDataListChildRecord(parent, true));
+  ASSERT_EQ(parent.ChildCount, 1);
+  EXPECT_EQ(parent.Children[0].EntText, "支店m");
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT LIST(P, ',') FROM (SELECT DATAPLACEREC || ':' || ENTTEXT AS P FROM CHILD_DATALIST "
+                                  "WHERE REC=3 ORDER BY DATAPLACEREC, ENTTEXT)"),
+            "0:支店a,0:支店b,2:支店m");
+  ASSERT_TRUE(list.Execute(false, DataListOrder::Rec, "", false));
+  ASSERT_EQ(list.rows().size(), 1u);
+  EXPECT_EQ(list.rows()[0].ChildCount, 1);
+
+  // "_" in an area's folder is no wildcard: the members of "a_1" go, those of "ab1" stay.
+  h.exec(h.systemDb(),
+         "INSERT INTO SERVERDATALIST(GROUPID,DRIVELETTER,REC,PASNAME) VALUES(10000,'/',1,'/mnt/s/a_1');\n"
+         "INSERT INTO SERVERDATALIST(GROUPID,DRIVELETTER,REC,PASNAME) VALUES(10000,'/',2,'/mnt/s/ab1');\n"
+         "INSERT INTO CHILD_SERVERDATALIST(GROUPID,DRIVELETTER,REC,ROWNO,PASNAME) VALUES(10000,'/',1,1,'/mnt/s/a_1/m');\n"
+         "INSERT INTO CHILD_SERVERDATALIST(GROUPID,DRIVELETTER,REC,ROWNO,PASNAME) VALUES(10000,'/',2,1,'/mnt/s/ab1/m');\n");
+  TDataSentakuListCtl standAlone(*h.dm, h.env);
+  TDataListRec shared;
+  shared.Rec = 2;
+  shared.NetDrive = 1;
+  shared.PasName = "/mnt/s/a_1";
+  ASSERT_TRUE(standAlone.DeleteDataListChildRecord(shared, true));
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT LIST(PASNAME) FROM CHILD_SERVERDATALIST"), "/mnt/s/ab1/m");
+  EXPECT_EQ(h.ui.lines(), std::vector<std::string>{});
+}
+
 // A system database of a version before the cloud and read-only columns: both read as 0 and
 // no statement names them.
 TEST_F(DataListExecuteTest, OldSystemDatabaseWithoutCloudAndReadOnly) {

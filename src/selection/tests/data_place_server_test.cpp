@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/acc_info.h"
+#include "data/data_infomation.h"
+#include "selection/data_list_refresh.h"
 #include "selection/data_place_box_presenter.h"
+#include "selection/data_sentaku_list_ctl.h"
 #include "selection/data_place_box_view.h"
 #include "selection/data_place_list.h"
 #include "testsupport/firebird_server.h"
@@ -22,15 +26,8 @@ namespace fs = std::filesystem;
 using testing::FirebirdServer;
 using testing::TdmHarness;
 
-class ServerEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const FirebirdServer& server = FirebirdServer::shared();
-    ASSERT_TRUE(testing::useOwnEngineRoot(server.running() ? server.port() : 0))
-        << "the Firebird files are not installed";
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] ::testing::Environment* const gServer =
+    ::testing::AddGlobalTestEnvironment(new testing::ServerEngineRoot);
 
 class FakePlaceView final : public TDataPlaceBoxView {
  public:
@@ -203,6 +200,34 @@ TEST_F(DataPlaceServerTest, OnlyAdministratorsEditAndAShortDataFolderNamesTheSta
   ASSERT_EQ(places.size(), 1u);
   EXPECT_EQ(places[0].NAME, "/srv/d");
   EXPECT_EQ(query("SELECT PATH FROM DATAPLACEMAN WHERE REC=12"), "/srv/d12");
+}
+
+// On a data server the refresh asks the server whether the data set is there.
+TEST_F(DataPlaceServerTest, RowRefreshAsksTheServer) {
+  const std::string folder = h->createUserDatabase("data/0001");
+  {
+    fb::Attachment att = h->connect(folder + "/qxacc.fdb");
+    testing::execSql(att, "INSERT INTO ACCDEF1 (REC, GROUPID, DATATYPE, ENTTEXT, SHOUGOU, NENDO, KISHU, KIMATU) "
+                          "VALUES (1, 10000, 1, 'サーバー会社', '株式会社サーバー', 8, '2023-04-01', '2024-03-31')");
+  }
+  const std::string gone = h->path("data/0002");
+  fs::create_directories(gone);
+  execute("INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (1, 10000, '', '" + folder + "')");
+  execute("INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, PASNAME) VALUES (2, 10000, '旧', '旧', '" + gone + "')");
+  TDataSentakuListCtl list(h->dm, h->env);
+  list.setConnectMode(ConnectMode::ClientServer);
+  TACCINF accInf;
+  TDataInfomation info(h->dm, accInf, h->env);
+  for (int rec : {1, 2}) {
+    TDataSentakuRec row;
+    row.Rec = rec;
+    ASSERT_TRUE(list.GetDataListRecord(DataListReadBy::Rec, row, true));
+    EXPECT_EQ(DataListRefresh(h->dm, list, info, row), RowRefresh::Redraw);
+  }
+  EXPECT_EQ(query("SELECT ENTTEXT || '|' || NENDO FROM DATALIST WHERE REC=1"), "サーバー会社|8");
+  EXPECT_EQ(query("SELECT ENTTEXT || '|' || SHOUGOU FROM DATALIST WHERE REC=2"), "|");
+  EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
+  execute("DELETE FROM DATALIST");
 }
 
 }  // namespace

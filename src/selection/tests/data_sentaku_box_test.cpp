@@ -184,13 +184,13 @@ TEST_F(DataSentakuBoxTest, VersionNamesLastOneReadWins) {
     const char* name;
     std::string params;
     std::string ver;
-    VersionMode mode;
+    KensakuVersionMode mode;
   };
   const Row rows[] = {
-      {"DataVer", "JyokenSet=1\rDataVer=14.0", "14.0", VersionMode::Equal},
-      {"DataVerMajor after DataVer", "JyokenSet=1\rDataVer=14.0\rDataVerMajor=13", "13", VersionMode::SameMajor},
-      {"DataVerMore wins", "JyokenSet=1\rDataVerMore=12.1\rDataVerMajor=13", "12.1", VersionMode::OrLater},
-      {"without JyokenSet nothing is given", "DataVer=14.0", "", VersionMode::Equal},
+      {"DataVer", "JyokenSet=1\rDataVer=14.0", "14.0", KensakuVersionMode::Equal},
+      {"DataVerMajor after DataVer", "JyokenSet=1\rDataVer=14.0\rDataVerMajor=13", "13", KensakuVersionMode::SameMajor},
+      {"DataVerMore wins", "JyokenSet=1\rDataVerMore=12.1\rDataVerMajor=13", "12.1", KensakuVersionMode::OrLater},
+      {"without JyokenSet nothing is given", "DataVer=14.0", "", KensakuVersionMode::Equal},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -146,8 +146,15 @@ TEST_F(SharedDataTest, FetchHoldRefuseStoreAndFetchAgain) {
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_OPCODE"), "100000003");
 
   // The first computer changes the data set and stores it; the second then gets the change.
+  // While the data set is open, its files are not copied.
   a->h.execData(a->working(), "UPDATE ACCDEF1 SET ENTTEXT='変更後' WHERE REC=1;");
   a->h.m_attachments.clear();
+  ASSERT_TRUE(a->h.dm->fnAccDatConnected(std::string(), a->working(), false));
+  EXPECT_EQ(a->list->StoreSharedData(rowA, false), 0);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"warning: データが使用中のため、共有データの受け渡しを中止しました。\r[" +
+                                                      a->working() + "]"});
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "2");
+  a->h.dm->AccDatDisconnect(a->working(), false, false);
   ASSERT_EQ(a->list->StoreSharedData(rowA, false), 1);
   EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
@@ -180,6 +187,28 @@ TEST_F(SharedDataTest, UnreadableAndDamagedAreas) {
   EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
 }
 
+TEST_F(SharedDataTest, VanishedAreaAndUncreatableWorkingFolder) {
+  // A working folder that cannot be made: nothing is fetched and the area stays free.
+  TDataSentakuRec row = a->row();
+  std::ofstream(a->working()) << "a file where the folder belongs";
+  EXPECT_EQ(a->list->FetchSharedData(row, false), 0);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"warning: \"" + a->working() + "\"の作成に失敗しました。"});
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
+  fs::remove(a->working());
+
+  // An area that vanished while the data set was here is made again from the working copy.
+  a->h.ui.clear();
+  row = a->row();
+  ASSERT_EQ(a->list->FetchSharedData(row, false), 1);
+  fs::remove_all(area);
+  ASSERT_EQ(a->list->StoreSharedData(row, false), 1);
+  EXPECT_EQ(a->h.ui.lines(), std::vector<std::string>{"information: " + std::string(kMsgSharedAreaGone)});
+  EXPECT_TRUE(fs::exists(area + "/qxacc.fdb"));
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
+}
+
 // A member that cannot be written while storing: the area keeps the stored data set, the
 // working folder keeps the changed one, and the data set stays with the computer that has it.
 TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
@@ -202,6 +231,8 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
     big.seekp(static_cast<std::streamoff>(dbSize * 2));
     big.put('x');
   }
+  std::ofstream(area + "/notes.txt") << "kept with the area\n";  // not a data set's file
+  const fs::perms areaPerms = fs::status(area).permissions();
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit limited = old;
@@ -221,6 +252,7 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
   EXPECT_EQ(iniValue(area, "DATASTS", "STATUS"), "1");
   EXPECT_EQ(iniValue(a->working(), "DATASTS", "SHARE_STATUS"), "2");
   EXPECT_TRUE(fs::exists(area + "/m02/qxacc.fdb"));
+  EXPECT_TRUE(fs::exists(area + "/notes.txt"));
   EXPECT_EQ(a->listValue("KYOYULOCK"), "1");
   std::vector<std::string> leftovers;
   for (const auto& e : fs::directory_iterator(share.path())) leftovers.push_back(e.path().filename().string());
@@ -231,6 +263,8 @@ TEST_F(SharedDataTest, FailedMemberStoreLosesNothing) {
   ASSERT_EQ(a->list->StoreSharedData(row, false), 1);
   EXPECT_EQ(entText(area), "親の変更");
   EXPECT_TRUE(fs::exists(area + "/m02/qxacc.log"));
+  EXPECT_TRUE(fs::exists(area + "/notes.txt"));
+  EXPECT_EQ(fs::status(area).permissions(), areaPerms);  // the new folder is as open as the old one
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
 }
 

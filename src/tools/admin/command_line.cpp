@@ -44,9 +44,9 @@ Commands:
 "zeimon-admin <command> --help" describes a command.
 
 Where things are: the common folder is ZEIMON_COMMON_APPDATA (default /var/lib) followed by
-HomeDir of AppInfo.ini beside this program; the system database lies in its "data" folder (or
-the settings file's LOCAL SYSDIR); the registry file is ZEIMON_REGISTRY (default
-/etc/zeimon/registry.ini).
+HomeDir of AppInfo.ini (beside this program, or /usr/share/zeimon for the programs in
+/usr/bin); the system database lies in its "data" folder (or the settings file's LOCAL
+SYSDIR); the registry file is ZEIMON_REGISTRY (default /etc/zeimon/registry.ini).
 )";
 
 constexpr const char* kPasswordNote = R"(
