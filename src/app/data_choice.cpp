@@ -59,8 +59,8 @@ std::unique_ptr<ProgressWindow> showProgress(UiPort& ui, const TSystemDef& sys, 
 
 WizardDataChoice::WizardDataChoice(Deps deps) : m_deps(std::move(deps)) {}
 
-std::string WizardDataChoice::SelectionParams(int dataKind, const std::string& dataVerMajor) {
-  std::vector<std::string> lines = {Format("SyoriType=%d", {std::int64_t{3}}), "JyokenSet=1"};
+std::string WizardDataChoice::SelectionParams(int kind, int dataKind, const std::string& dataVerMajor) {
+  std::vector<std::string> lines = {Format("SyoriType=%d", {std::int64_t{kind}}), "JyokenSet=1"};
   if (dataKind == 1 || dataKind == 2) {
     lines.push_back(Format("DataType=%d", {std::int64_t{dataKind == 1 ? -13 : 2}}));
     lines.push_back(Format("CodeType=%d", {std::int64_t{0}}));
@@ -112,8 +112,7 @@ bool WizardDataChoice::ChooseDataSet(int kind, bool forceDialog) {
   sys.DataVersion.clear();
   bool opened = false;
   bool result = false;
-  const std::string params = SelectionParams(session.job()->FSyoriType, session.job()->FDataVerMajor);
-  (void)kind;  // the selection's processing type is part of the parameter text (always 3 here)
+  const std::string params = SelectionParams(kind, session.job()->FSyoriType, session.job()->FDataVerMajor);
 
   bool toTop = true;
   while (true) {

@@ -63,8 +63,10 @@ class WizardDataChoice final {
   /// open (only the title row shows).
   std::vector<std::pair<std::string, std::string>> btnDataSentakuClick();
 
-  /// The parameter text of the data selection for a data kind and major data version.
-  static std::string SelectionParams(int dataKind, const std::string& dataVerMajor);
+  /// The parameter text of the data selection: its processing type `kind` (3: chosen for
+  /// another program), the job's data kind (1 corporations and the like, 2 individuals, else
+  /// any) and major data version.
+  static std::string SelectionParams(int kind, int dataKind, const std::string& dataVerMajor);
 
   bool ChooseDataSet(int kind, bool forceDialog);
   int BeforeUse();

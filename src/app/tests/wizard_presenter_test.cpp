@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data_choice.h"
 #include "app/export_session.h"
 #include "app/messages.h"
 #include "data/system_def.h"
@@ -164,6 +165,23 @@ TEST(WizardStartUp, AStopAfterTheCallerWasDisabledGivesItBack) {
   EXPECT_EQ(caller.receive(1000), "ENABLE 0");
   EXPECT_EQ(caller.receive(1000), "ENABLE 1");
   EXPECT_EQ(caller.receive(1000), "POST 1025 7 2");
+}
+
+TEST(DataChoice, TheSelectionsParametersFollowTheDataKind) {
+  struct Row {
+    const char* name;
+    int dataKind;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"corporations (this target)", 1, "SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=14"},
+      {"individuals", 2, "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=14"},
+      {"any data", 0, "SyoriType=3\rJyokenSet=1\rDataVerMajor=14"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(WizardDataChoice::SelectionParams(3, row.dataKind, "14"), row.text);
+  }
 }
 
 TEST(WizardFilePage, TheBrowseButtonOffersTheSaveDialog) {
