@@ -11,6 +11,7 @@ set(ZR_SCHEMA_SQL_FILES
   system/v12_0_0_read_only.sql
   system/v14_0_0.sql
   system/v14_0_0_child_place.sql
+  system/v14_0_0_sysdef_shared.sql
   system/server_routines.sql
   user/v10_0_0_base.sql
   user/v10_1_0.sql

@@ -20,6 +20,7 @@
 #include "app/forms/app_ini_create_dialog.h"
 #include "app/forms/logon_dialog.h"
 #include "app/bsdi_data_store.h"
+#include "app/data_sentaku_module.h"
 #include "app/export_session.h"
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
@@ -36,6 +37,9 @@
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_syosai_info_box.h"
+#include "selection/forms/data_sentaku_dialog.h"
 
 namespace {
 
@@ -132,6 +136,13 @@ int run(int argc, char** argv) {
   moduleDeps.history = &stores;
   moduleDeps.opCode = &state.sys.OpCode;
   zr::RegisterLibraryModules(modules, moduleDeps);
+  // The data selection works on the session's data module, which exists from here on.
+  zr::FillDataSentakuModule(
+      modules, {ui, state.hooks.HostQueryHook, session, &zr::DataSentakuDialog::create, &stores, &stores,
+                &zr::DataSentakuDialog::createSearchView, &zr::DataSentakuDialog::createDetailsView,
+                [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
+                  zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows);
+                }});
   zr::WizardHooks hooks(state, ui, env, modules);
   hooks.AttachDataModule(session.dm());
 

@@ -21,6 +21,12 @@ constexpr const char* kSqlVersion = "SELECT MAJOR,MINOR1,MINOR2 FROM VERSION WHE
 constexpr const char* kSqlGengoCount = "SELECT COUNT(*) AS RECCNT FROM GENGO";
 constexpr const char* kSqlGengo = "SELECT GNAME,GSIGN,STARTDATE,YEAROFFSET FROM GENGO\nORDER BY YEAROFFSET DESC";
 constexpr const char* kSqlDeleteLogon = "DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE";
+constexpr const char* kSqlHasSharedColumns =
+    "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS\n"
+    "WHERE RDB$RELATION_NAME='SYSDEF' AND UPPER(RDB$FIELD_NAME)='SHAREDAUTOSYNC'";
+constexpr const char* kSqlPutSharedColumns =
+    "UPDATE SYSDEF SET SharedAutoSync=:SharedAutoSync,DataPlaceRec=:DataPlaceRec,"
+    "ServerListAutoUpdate=:ServerListAutoUpdate\nWHERE OPCODE=:OPCODE";
 
 constexpr const char* kMsgGetSysDef = "システム情報の取得に失敗しました。\rアプリケーションを終了します。";
 constexpr const char* kMsgPutSysDef = "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。";
@@ -132,6 +138,18 @@ void readRow(const fb::Statement& st, TSysDefRec& row) {
       row.*(std::get<IntField>(c.field)) = static_cast<std::int32_t>(st.getInt(c.name));
     }
   }
+  // The shared data settings exist only in a system database with their layer.
+  if (st.hasColumn("SharedAutoSync")) {
+    row.SharedAutoSync = static_cast<std::int32_t>(st.getInt("SharedAutoSync"));
+    row.DataPlaceRec = static_cast<std::int32_t>(st.getInt("DataPlaceRec"));
+    row.ServerListAutoUpdate = static_cast<std::int32_t>(st.getInt("ServerListAutoUpdate"));
+  }
+}
+
+bool hasSharedColumns(TDM& dm) {
+  fb::Statement st(dm.IBTransactionDEF, kSqlHasSharedColumns);
+  st.open();
+  return st.next() && st.getInt("N") > 0;
 }
 
 bool readSysDef(TDM& dm, std::int32_t opCode, TSysDefRec& row) {
@@ -178,6 +196,8 @@ const std::vector<std::string>& SysDefColumnNames() {
   static const std::vector<std::string> kNames = [] {
     std::vector<std::string> names;
     for (const Column& c : columns()) names.emplace_back(c.name);
+    // Written by their own statement where the system database has them.
+    for (const char* shared : {"SharedAutoSync", "DataPlaceRec", "ServerListAutoUpdate"}) names.emplace_back(shared);
     return names;
   }();
   return kNames;
@@ -222,6 +242,9 @@ bool fnGetSysDef(TDM& dm, TOperatorSettings& settings) {
     sys.DataCheckKbn = static_cast<std::int32_t>(std::get<std::int64_t>(*check));
     sys.FullAccess = access.Reserve1 == 1 ? 1 : 0;
     sys.EraDisplay = (settings.SysDef.Reserve4 & kEraDisplayBit) != 0;
+    sys.SharedAutoSync = settings.SysDef.SharedAutoSync == 1;
+    sys.DataPlaceRec = settings.SysDef.DataPlaceRec;
+    sys.ZenkaiDrive = settings.SysDef.ZenkaiDrive;
     return true;
   } catch (const std::exception& e) {
     return reportFailure(dm, e, "TDM.fnGetSysDef", kMsgGetSysDef);
@@ -233,6 +256,9 @@ bool fnPutSysDef(TDM& dm, TOperatorSettings& settings) {
   TSysDefRec& row = settings.SysDef;
   if (!sys.DataDir.empty()) row.DataDir = sys.DataDir;
   row.Reserve4 = (row.Reserve4 & ~kEraDisplayBit) | (sys.EraDisplay ? kEraDisplayBit : 0);
+  row.SharedAutoSync = sys.SharedAutoSync ? 1 : 0;
+  row.DataPlaceRec = sys.DataPlaceRec;
+  row.ZenkaiDrive = sys.ZenkaiDrive;
   try {
     fb::TransactionScope scope(dm.IBTransactionDEF);
     {
@@ -244,6 +270,14 @@ bool fnPutSysDef(TDM& dm, TOperatorSettings& settings) {
           st.setInt(c.name, row.*(std::get<IntField>(c.field)));
         }
       }
+      st.setInt("OPCODE", sys.OpCode);
+      st.execute();
+    }
+    if (hasSharedColumns(dm)) {
+      fb::Statement st(dm.IBTransactionDEF, kSqlPutSharedColumns);
+      st.setInt("SharedAutoSync", row.SharedAutoSync);
+      st.setInt("DataPlaceRec", row.DataPlaceRec);
+      st.setInt("ServerListAutoUpdate", row.ServerListAutoUpdate);
       st.setInt("OPCODE", sys.OpCode);
       st.execute();
     }

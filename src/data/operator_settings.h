@@ -82,11 +82,17 @@ struct TSysDefRec {
   std::int32_t Reserve4 = 0;  ///< option flags; bit 10 (counting from 1) is the era display
   std::int32_t Reserve5 = 0;
   std::string SSTR;
+  // Shared data settings; kept only by a system database with their columns (older ones
+  // lack them and keep the defaults).
+  std::int32_t SharedAutoSync = 0;        ///< 1: fetch before use and store after use without asking
+  std::int32_t DataPlaceRec = 0;          ///< the data place the data selection showed last
+  std::int32_t ServerListAutoUpdate = 0;  ///< 1: the shared area list is rebuilt when it opens
 
   bool operator==(const TSysDefRec&) const = default;
 };
 
-/// The SYSDEF columns in the order fnPutSysDef assigns them (OPCODE is the key, not listed).
+/// The SYSDEF columns in the order fnPutSysDef assigns them (OPCODE is the key, not listed),
+/// the shared data settings last.
 const std::vector<std::string>& SysDefColumnNames();
 
 /// The era-display bit of Reserve4 (bit 10 counting from 1).
@@ -106,12 +112,13 @@ struct TOperatorSettings {
 
 /// Reads the SYSDEF row of OpCode (inserted with the column defaults when missing), the data
 /// check setting (DataCheckKbn), SYSTEMINI 10 and 20 (FullAccess), the system database version,
-/// and sets EraDisplay from Reserve4; all in IBTransactionDEF. False after a reported failure.
+/// and sets EraDisplay from Reserve4 and SharedAutoSync, DataPlaceRec and ZenkaiDrive of
+/// TSystemDef from the row; all in IBTransactionDEF. False after a reported failure.
 [[nodiscard]] bool fnGetSysDef(TDM& dm, TOperatorSettings& settings);
 
 /// Writes the SYSDEF row of OpCode back: DataDir from the chosen data set's folder, Reserve4
-/// with the era-display bit of EraDisplay, every other column as `settings` holds it. False
-/// after a reported failure.
+/// with the era-display bit of EraDisplay, SharedAutoSync, DataPlaceRec and ZenkaiDrive from
+/// TSystemDef, every other column as `settings` holds it. False after a reported failure.
 [[nodiscard]] bool fnPutSysDef(TDM& dm, TOperatorSettings& settings);
 
 /// The eras of GENGO, newest first; the built-in table when GENGO is empty or cannot be read.

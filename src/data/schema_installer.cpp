@@ -17,6 +17,20 @@ namespace {
 // Members of every data place: a layer of the current version that is also applied to a
 // database of that version built before it.
 constexpr std::string_view kSystemChildPlaceLayer = "system/v14_0_0_child_place.sql";
+// The operator's shared data settings in SYSDEF: the same kind of layer.
+constexpr std::string_view kSystemSysDefSharedLayer = "system/v14_0_0_sysdef_shared.sql";
+
+// The layers of the current version that an upgrade adds, each with a column that only it
+// creates, in the order they are applied.
+struct LateLayer {
+  std::string_view script;
+  const char* table;
+  const char* column;
+};
+constexpr LateLayer kSystemLateLayers[] = {
+    {kSystemChildPlaceLayer, "CHILD_DATALIST", "DATAPLACEREC"},
+    {kSystemSysDefSharedLayer, "SYSDEF", "SHAREDAUTOSYNC"},
+};
 
 struct Layer {
   SchemaVersion version;
@@ -29,6 +43,7 @@ constexpr Layer kSystemLayers[] = {
     {kSystemSchemaReadOnly, "system/v12_0_0_read_only.sql"},
     {kSystemSchemaCurrent, "system/v14_0_0.sql"},
     {kSystemSchemaCurrent, kSystemChildPlaceLayer},
+    {kSystemSchemaCurrent, kSystemSysDefSharedLayer},
 };
 
 constexpr Layer kUserLayers[] = {
@@ -143,9 +158,10 @@ SchemaResult createSystemDatabase(const std::string& databaseName, const fb::Con
 }
 
 SchemaResult upgradeSystemDatabase(const std::string& databaseName, const fb::ConnectParams& params) {
+  std::string_view applying = kSystemLateLayers[0].script;
   try {
     fb::Attachment attachment = fb::Attachment::connect(databaseName, params);
-    bool missing = false;
+    std::vector<std::string_view> missing;
     {
       fb::Transaction tra(attachment, fb::TransactionKind::ReadCommitted);
       tra.start();
@@ -157,19 +173,27 @@ SchemaResult upgradeSystemDatabase(const std::string& databaseName, const fb::Co
           version = {static_cast<int>(st.getInt("MAJOR")), static_cast<int>(st.getInt("MINOR1")),
                      static_cast<int>(st.getInt("MINOR2"))};
       }
-      fb::Statement st(tra,
-                       "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS\n"
-                       "WHERE RDB$RELATION_NAME='CHILD_DATALIST' AND RDB$FIELD_NAME='DATAPLACEREC'");
-      st.open();
-      missing = !(version < kSystemSchemaCurrent) && st.next() && st.getInt("N") == 0;
-      st.close();
+      if (!(version < kSystemSchemaCurrent)) {
+        for (const LateLayer& layer : kSystemLateLayers) {
+          fb::Statement st(tra,
+                           "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS\n"
+                           "WHERE RDB$RELATION_NAME=:TABLENAME AND UPPER(RDB$FIELD_NAME)=:FIELDNAME");
+          st.setString("TABLENAME", layer.table);
+          st.setString("FIELDNAME", layer.column);
+          st.open();
+          if (st.next() && st.getInt("N") == 0) missing.push_back(layer.script);
+        }
+      }
       tra.commit();
     }
-    if (missing) attachment.executeScript(schemaScript(kSystemChildPlaceLayer));
+    for (std::string_view script : missing) {
+      applying = script;
+      attachment.executeScript(schemaScript(script));
+    }
     attachment.detach();
     return {true, {}};
   } catch (const DbError& e) {
-    return {false, std::string(kSystemChildPlaceLayer) + ": " + e.message};
+    return {false, std::string(applying) + ": " + e.message};
   }
 }
 

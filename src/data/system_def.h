@@ -77,6 +77,10 @@ struct TSystemDef {
 
   bool SharedAutoSync = false;
   bool DataDamaged = false;
+  /// The two folders a destination choice hands back: "PATH1=<folder>\rPATH2=<list path>".
+  std::string SelectedPaths;
+  std::int32_t DataPlaceRec = 0;  ///< data place last shown (server modes)
+  std::string ZenkaiDrive;        ///< shared-data mount point last used
 };
 
 /// Settings the library takes from the application-information file (ApplyAppInfo).

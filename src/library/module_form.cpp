@@ -55,6 +55,7 @@ int ModuleForm::Execute(bool modal) {
   if (view == nullptr) return -1;
   view->applyFormStyle(Style());
   if (!modal) {
+    BeforeShow();
     view->showModeless();
     return 1;
   }
@@ -63,6 +64,7 @@ int ModuleForm::Execute(bool modal) {
     ui.warning(libmsg::kOtherProcessOpen);
     return -1;
   }
+  BeforeShow();
   return view->showModal();
 }
 

@@ -42,6 +42,11 @@ class ModuleForm : public TBSDI, public IModuleCall {
   /// Skips the host's open-windows test of a modal call.
   bool SkipHostQuery = false;
 
+ protected:
+  /// Called once the call is allowed, right before the window is shown (modal or not): the
+  /// module prepares its contents for the parameters it was given.
+  virtual void BeforeShow() {}
+
  private:
   std::unique_ptr<BsdiView> m_ownView;
   std::vector<std::string> m_params;

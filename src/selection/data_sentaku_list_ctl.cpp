@@ -479,6 +479,40 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& row, bool report) {
   }
 }
 
+std::int32_t TDataSentakuListCtl::SetDataLock(TDataListRec& row, std::int32_t expected, std::int32_t lock) {
+  constexpr std::int64_t kLockConflict = 335544345;
+  constexpr std::int64_t kUpdateConflict = 335544336;
+  const std::string place = placeFilter();
+  try {
+    fb::TransactionScope scope(m_dm.IBTransactionDEF);
+    fb::Transaction& tra = m_dm.IBTransactionDEF;
+    {
+      fb::Statement update(tra, "UPDATE " + m_table + " SET DATALOCK=:NEWLOCK\nWHERE (REC=:REC) AND (DATALOCK=:OLDLOCK)" +
+                                    place);
+      update.setInt("NEWLOCK", lock);
+      update.setInt("OLDLOCK", expected);
+      update.setInt("REC", row.Rec);
+      if (!place.empty()) update.setInt("DATAPLACEREC", m_place);
+      update.execute();
+    }
+    fb::Statement read(tra, "SELECT DATALOCK FROM " + m_table + "\nWHERE (REC=:REC)" + place);
+    read.setInt("REC", row.Rec);
+    if (!place.empty()) read.setInt("DATAPLACEREC", m_place);
+    read.open();
+    const std::int32_t now = read.next() ? static_cast<std::int32_t>(read.getInt("DATALOCK")) : expected;
+    read.close();
+    scope.commit();
+    row.DataLock = now;
+    return now;
+  } catch (const DbError& e) {
+    // Another operator's transaction holds the row right now: his change wins.
+    if (e.iscCode == kLockConflict || e.iscCode == kUpdateConflict) return expected;
+    return fail(e, "TDataSentakuListCtl.UpdateDataListRecord", kMsgListUpdateFailed, true) ? expected : -1;
+  } catch (const std::exception& e) {
+    return fail(e, "TDataSentakuListCtl.UpdateDataListRecord", kMsgListUpdateFailed, true) ? expected : -1;
+  }
+}
+
 bool TDataSentakuListCtl::UpdateDataListChildRecord(TDataListRec& row, bool report) {
   if (m_sharedList) return true;
   try {

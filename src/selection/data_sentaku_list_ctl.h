@@ -174,6 +174,12 @@ class TDataSentakuListCtl final {
   /// Rec or folder. In server modes a slot whose folder changed meanwhile is left alone (true).
   /// A blank row (no company, no dates) loses its member rows.
   bool UpdateDataListRecord(TDataListRec& row, bool report);
+  /// Server modes: moves a parent row's DATALOCK from `expected` to `lock` in one conditional
+  /// update, so of two operators locking at once exactly one holds the row. Returns the lock
+  /// the row holds afterwards (the row's DataLock takes it); -1 after a reported error. A row
+  /// that another operator is changing at this moment keeps its lock (`expected` is returned
+  /// only when that is what it holds).
+  std::int32_t SetDataLock(TDataListRec& row, std::int32_t expected, std::int32_t lock);
   /// Whether the last UpdateDataListRecord wrote the row: false after a slot taken by another
   /// computer, for which the update still gives true.
   bool lastUpdateWritten() const { return m_lastUpdateWritten; }

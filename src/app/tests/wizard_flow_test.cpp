@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data_choice.h"
+#include "app/data_sentaku_module.h"
 #include "app/export_session.h"
 #include "app/messages.h"
 #include "app/shared_data_exchange.h"
@@ -31,6 +32,7 @@
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "platform/network_path.h"
+#include "selection/tests/fake_sentaku_view.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/sql_query.h"
 #include "testsupport/temp_dir.h"
@@ -40,6 +42,7 @@
 #include "tools/admin/asset_register.h"
 #include "tools/admin/data_set_creator.h"
 #include "tools/admin/operator_admin.h"
+#include "tools/export/headless_export.h"
 
 namespace zr {
 namespace {
@@ -196,7 +199,7 @@ class WizardFlow : public ::testing::Test {
 
   // One run of the wizard on the shared computer, logged on as operator 11.
   struct Wizard {
-    explicit Wizard(const std::vector<std::string>& args = {}, bool logOn = true)
+    explicit Wizard(const std::vector<std::string>& args = {}, bool logOn = true, bool realSelection = false)
         : env(machineEnv(*s_dir)),
           session({ui, env, state, clock, s_dir->file("registry.ini")}),
           shared(session.dm(), env),
@@ -205,9 +208,18 @@ class WizardFlow : public ::testing::Test {
                      [this](bool closing, const std::string& folder) { return cloud ? cloud(closing, folder) : 0; },
                      &shared, {}}) {
       RegisterLibraryModules(modules, {ui, state.hooks.HostQueryHook, {}});
-      modules.FillModule<ScriptedSelection>(kModuleDataSenkaku, [this] {
-        return std::make_unique<ScriptedSelection>(selection, state);
-      });
+      if (realSelection) {
+        // The program's own data selection, in a window that runs `sentakuScript`.
+        FillDataSentakuModule(modules, {ui, state.hooks.HostQueryHook, session, [this](TDataSentakuBox& box) {
+                                          auto v = std::make_unique<testing::FakeSentakuView>(sentakuScript, box);
+                                          sentakuView = v.get();
+                                          return v;
+                                        }});
+      } else {
+        modules.FillModule<ScriptedSelection>(kModuleDataSenkaku, [this] {
+          return std::make_unique<ScriptedSelection>(selection, state);
+        });
+      }
       hooks.AttachDataModule(session.dm());
       created = presenter.FormCreate(args);
       if (created && logOn) {
@@ -241,6 +253,8 @@ class WizardFlow : public ::testing::Test {
     FixedClock clock{DateTime::date(2024, 5, 1)};
     FakeView view;
     SelectionScript selection;
+    std::function<void(TDataSentakuBox&)> sentakuScript;
+    testing::FakeSentakuView* sentakuView = nullptr;
     /// The data communication's cloud-share answer; empty: always allowed.
     std::function<int(bool, const std::string&)> cloud;
     ModuleRegistry modules;
@@ -571,6 +585,47 @@ TEST_F(WizardFlow, TheDataPageThroughTheSelectionModule) {
             lines.end());
   p.NextButtonClick();
   EXPECT_EQ(p.ActivePage, "page2");
+}
+
+TEST_F(WizardFlow, TheProgramsOwnSelectionChoosesTheDataSetAndTheFileIsTheHeadlessOne) {
+  testing::TempDir out;
+  {
+    Wizard w({}, true, true);
+    ASSERT_TRUE(w.created);
+    WizardPresenter& p = w.presenter;
+    std::vector<std::string> listed;
+    // The module and its window are freed once the call returns: the script reads them inside.
+    w.sentakuScript = [&](TDataSentakuBox& box) {
+      for (const SentakuGridRow& r : w.sentakuView->rows) listed.push_back(r.cells[kColName]);
+      const int row = testing::RowOfFolder(box, *w.sentakuView, s_folders[kSlotPassword]);
+      ASSERT_GE(row, 0);
+      box.CurrentRowChanged(row);
+      box.Choose();
+    };
+    p.NextButtonClick();
+    w.ui.answer(ModalResult::Ok, "pw1234");  // the data password of slot 4
+    p.btnDataSentakuClick();
+    EXPECT_EQ(w.state.sys.DataDir, s_folders[kSlotPassword]);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "鍵付き商事"), listed.end());
+    ASSERT_EQ(w.view.rows.size(), 4u);
+    EXPECT_EQ(w.view.rows[1].second, "鍵付き商事");
+    p.NextButtonClick();
+    p.Edit4aChange(out.file("window.xml"));
+    p.NextButtonClick();
+    ASSERT_EQ(p.ActivePage, "page5");
+    p.NextButtonClick();
+    EXPECT_EQ(p.ResultCode, 0);
+  }
+  testing::ScriptedUi ui;
+  ui.answer(ModalResult::Ok, "pw1234");
+  const FixedEnvironment env = machineEnv(*s_dir);
+  HeadlessExportOptions options;
+  options.operatorCode = "11";
+  options.operatorPassword = kOperatorPassword;
+  options.dataFolder = s_folders[kSlotPassword];
+  options.outFile = out.file("headless.xml");
+  ASSERT_EQ(ExitStatusOf(RunHeadlessExport(options, ui, env)), kExitCreated) << ::testing::PrintToString(ui.lines());
+  EXPECT_EQ(testing::fileBytes(out.file("window.xml")), testing::fileBytes(out.file("headless.xml")));
 }
 
 TEST_F(WizardFlow, SharedDataAreReceivedBeforeUseAndSentBack) {

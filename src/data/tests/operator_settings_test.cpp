@@ -170,11 +170,20 @@ TEST_F(OperatorSettingsTest, WritesEveryColumnBack) {
     TSysDefRec e = row;
     e.DataDir = "/srv/data/0042";
     e.Reserve4 = 0x7 | (1 << 12) | kEraDisplayBit;
+    e.SharedAutoSync = 1;
+    e.DataPlaceRec = 3;
     return e;
   }();
   state.sys.DataDir = "/srv/data/0042";
   state.sys.EraDisplay = true;
+  // The shared data settings are the process's.
+  state.sys.SharedAutoSync = true;
+  state.sys.DataPlaceRec = 3;
+  state.sys.ZenkaiDrive = "/mnt/share";
   ASSERT_TRUE(fnPutSysDef(dm, settings));
+  state.sys.SharedAutoSync = false;
+  state.sys.DataPlaceRec = 0;
+  state.sys.ZenkaiDrive.clear();
 
   TOperatorSettings read;
   ASSERT_TRUE(fnGetSysDef(dm, read));
@@ -182,6 +191,9 @@ TEST_F(OperatorSettingsTest, WritesEveryColumnBack) {
   EXPECT_EQ(read.SysDef.PrinterName, "PDF プリンタ");
   EXPECT_EQ(read.SysDef.ClientColor, static_cast<std::int32_t>(0x80000005u));
   EXPECT_TRUE(state.sys.EraDisplay);
+  EXPECT_TRUE(state.sys.SharedAutoSync);
+  EXPECT_EQ(state.sys.DataPlaceRec, 3);
+  EXPECT_EQ(state.sys.ZenkaiDrive, "/mnt/share");
 
   // Without a chosen data set the folder read at logon stays; the era bit follows the flag.
   state.sys.DataDir.clear();
@@ -189,6 +201,20 @@ TEST_F(OperatorSettingsTest, WritesEveryColumnBack) {
   ASSERT_TRUE(fnPutSysDef(dm, read));
   EXPECT_EQ(query("SELECT DataDir||':'||Reserve4 FROM SYSDEF WHERE OPCODE=100000012"),
             "/srv/data/0042:" + std::to_string(0x7 | (1 << 12)));
+  EXPECT_TRUE(ui.lines().empty());
+}
+
+TEST_F(OperatorSettingsTest, SystemDatabaseWithoutTheSharedColumnsKeepsTheDefaults) {
+  for (const char* column : {"SharedAutoSync", "DataPlaceRec", "ServerListAutoUpdate"})
+    exec(std::string("ALTER TABLE SYSDEF DROP ") + column);
+  dm.AccDefDisconnect();
+  ASSERT_TRUE(dm.fnAccDefConnected("", true));
+  state.sys.SharedAutoSync = true;
+  TOperatorSettings settings;
+  ASSERT_TRUE(fnGetSysDef(dm, settings));
+  EXPECT_FALSE(state.sys.SharedAutoSync);
+  state.sys.SharedAutoSync = true;
+  EXPECT_TRUE(fnPutSysDef(dm, settings));
   EXPECT_TRUE(ui.lines().empty());
 }
 

@@ -365,6 +365,24 @@ TEST_F(SchemaInstallerTest, UpgradeGivesMembersTheirPlace) {
   EXPECT_EQ(query(att, "SELECT COUNT(*) FROM CHILD_DATALIST"), Rows{"0"});
 }
 
+TEST_F(SchemaInstallerTest, UpgradeAddsTheOperatorsSharedDataSettings) {
+  {
+    fb::Attachment att = newSystemDatabase("qxaccdef.fdb");
+    exec(att, "INSERT INTO SYSDEF(OPCODE) VALUES(100000001)");
+    for (const char* column : {"SharedAutoSync", "DataPlaceRec", "ServerListAutoUpdate"})
+      exec(att, std::string("ALTER TABLE SYSDEF DROP ") + column);
+    ASSERT_FALSE(att.hasColumn("SYSDEF", "SHAREDAUTOSYNC"));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const SchemaResult result = upgradeSystemDatabase(file("qxaccdef.fdb"), params());
+    ASSERT_TRUE(result.ok) << result.error;
+  }
+  fb::Attachment att = fb::Attachment::connect(file("qxaccdef.fdb"), params());
+  EXPECT_EQ(query(att, "SELECT SharedAutoSync||'|'||DataPlaceRec||'|'||ServerListAutoUpdate FROM SYSDEF"),
+            Rows{"0|0|0"});
+}
+
 TEST_F(SchemaInstallerTest, SharedAreaCacheFollowsItsGroupAndArea) {
   fb::Attachment att = newSystemDatabase("qxaccdef.fdb");
   exec(att, "INSERT INTO USERGROUP(GROUPID) VALUES(20000)");

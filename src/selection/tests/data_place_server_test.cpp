@@ -274,3 +274,40 @@ TEST_F(DataPlaceServerTest, RebuildOnTheServer) {
 
 }  // namespace
 }  // namespace zr
+
+namespace zr {
+namespace {
+
+// Two operators of two computers on the lock column of one row: the one whose change is still
+// open holds the row, the other's try leaves it alone, and afterwards the other sees the lock.
+TEST_F(DataPlaceServerTest, OfTwoOperatorsLockingAtOnceExactlyOneHoldsTheRow) {
+  execute("INSERT INTO DATALIST(REC,GROUPID,PASNAME) VALUES(50,10000,'" + h->state.sys.SysDir + "/0050')");
+  TdmHarness other(h->base, h->params, h->dbPrefix);
+  other.state.connectMode = ConnectMode::ClientServer;
+  other.state.sys = h->state.sys;
+  other.state.sys.OpCode = 100000002;
+  ASSERT_TRUE(other.dm.fnAccDefConnected(std::string(), true));
+  TDataSentakuListCtl mine(h->dm, h->env);
+  TDataSentakuListCtl theirs(other.dm, other.env);
+  mine.setConnectMode(ConnectMode::ClientServer);
+  theirs.setConnectMode(ConnectMode::ClientServer);
+  TDataListRec row;
+  row.Rec = 50;
+  TDataListRec otherRow = row;
+
+  h->dm.IBTransactionDEF.start();
+  EXPECT_EQ(mine.SetDataLock(row, 0, 1), 1);
+  EXPECT_EQ(theirs.SetDataLock(otherRow, 0, 2), 0) << "the row is being changed: the try leaves it";
+  h->dm.IBTransactionDEF.commit();
+  EXPECT_EQ(query("SELECT DATALOCK FROM DATALIST WHERE REC=50"), "1");
+
+  EXPECT_EQ(theirs.SetDataLock(otherRow, 0, 2), 1) << "the other operator now sees the lock";
+  EXPECT_EQ(otherRow.DataLock, 1);
+  EXPECT_EQ(mine.SetDataLock(row, 1, 0), 0) << "the holder removes it";
+  EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
+  EXPECT_EQ(other.ui.lines(), std::vector<std::string>{});
+  other.dm.AccDefDisconnect();
+}
+
+}  // namespace
+}  // namespace zr

@@ -1,0 +1,33 @@
+// The data selection module of this program: fills the reserved name "QvDataSenkaku" with
+// TDataSentakuBox once the export session (and its data module) exists. The dialog works on the
+// session's data module and the process state, and writes the operator's settings back through
+// the session when it closes. The registry, the UI port, the host-query slot and the session
+// must outlive every module the registry creates.
+#pragma once
+
+#include "library/module_registry.h"
+#include "selection/data_sentaku_box.h"
+
+namespace zr {
+
+class ExportSession;
+class UiPort;
+
+struct DataSentakuModuleDeps {
+  UiPort& ui;
+  const HostQueryFn& hostQuery;
+  ExportSession& session;
+  TDataSentakuBox::ViewFactory makeView;
+  FormSizeStore* sizes = nullptr;
+  ProcHistoryStore* history = nullptr;
+  /// The windows the dialog opens (search conditions, details) and its printing; each may be
+  /// empty.
+  decltype(TDataSentakuBox::Deps::searchView) searchView = {};
+  decltype(TDataSentakuBox::Deps::detailsView) detailsView = {};
+  decltype(TDataSentakuBox::Deps::printList) printList = {};
+};
+
+/// False when the name was not reserved or is filled already.
+bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps& deps);
+
+}  // namespace zr

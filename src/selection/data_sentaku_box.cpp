@@ -1,0 +1,871 @@
+#include "selection/data_sentaku_box.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "data/acc_info.h"
+#include "data/data_infomation.h"
+#include "data/data_module.h"
+#include "data/data_set_rights.h"
+#include "data/schema_installer.h"
+#include "data/system_def.h"
+#include "platform/ascii_text.h"
+#include "platform/ini_file.h"
+#include "platform/sjis_text.h"
+#include "platform/text_format.h"
+#include "platform/ui_port.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_list_print.h"
+#include "selection/data_list_refresh.h"
+#include "selection/data_syosai_info_box.h"
+
+namespace zr {
+
+namespace {
+
+constexpr const char* kFullWidthSpace = "　";
+constexpr const char* kDetailDataFolder = "【データフォルダ】";
+constexpr const char* kDetailOperator = "【オペレータ】";
+constexpr const char* kDetailOperatorName = "【オペレータ名】";
+constexpr const char* kSortUp = "▲";
+constexpr const char* kSortDown = "▼";
+constexpr const char* kSharedWarning[] = {
+    "更新前データは共有データ領域で管理されています。",
+    "今回指定した保存先では他のオペレータとデータが共有できません。",
+    "共有の必要がなければこのメッセージを[OK]してください。",
+    "共有する必要がある場合は[キャンセル]し、データ選択画面右上の「共有取得」ボタン",
+    "より、共有データ領域をお選びください。",
+};
+constexpr const char* kUpdateForbiddenLines[] = {
+    "このデータは「データの更新」処理を行うことが禁止されています。",
+    "データを選択したい場合は、「データ選択」画面の[情報]ボタンを押し「データの詳細情報」画面を開き",
+    "[データの更新: 禁止する]項目のチェックを外してください。",
+    "または、過去バージョンのプログラムを起動し選択してください。",
+};
+constexpr int kSearchTextMax = 8;
+constexpr int kSearchStepMs = 500;
+constexpr int kSearchMaxMs = 1000;
+constexpr Color kRed = 0x0000FF;
+constexpr Color kServerOddRow = 0xFFF0E1;
+constexpr Color kServerCurrentText = 0x804000;
+constexpr int kRowsAboveCurrent = 6;
+
+const char* const kHeaders[kSentakuColumns] = {"No",   "コード", "ｸﾗｳﾄﾞ", "データ名  ", "会計年度", "会計期間",
+                                               "データフォルダ", "バージョン", "鍵", "共有", "", "", "", "",
+                                               "",     "",       "",       "",           "",         ""};
+
+std::string num(std::int64_t v) { return Format("%d", {v}); }
+
+// Every occurrence of `common` in `path`, in any letter case, becomes "~".
+std::string shortenCommon(const std::string& path, const std::string& common) {
+  if (common.empty()) return path;
+  const std::string upperPath = AsciiUpper(path);
+  const std::string upperCommon = AsciiUpper(common);
+  std::string out;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    if (upperPath.compare(i, upperCommon.size(), upperCommon) == 0) {
+      out += "~";
+      i += common.size();
+    } else {
+      out += path[i++];
+    }
+  }
+  return out;
+}
+
+// Two folders name the same place when their canonical forms are equal.
+bool sameFolder(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return a == b;
+  std::error_code ec1;
+  std::error_code ec2;
+  const auto ca = std::filesystem::weakly_canonical(a, ec1);
+  const auto cb = std::filesystem::weakly_canonical(b, ec2);
+  if (ec1 || ec2) return a == b;
+  return ca.lexically_normal() == cb.lexically_normal();
+}
+
+// Whether any condition of the record would filter.
+bool hasConditions(const TDataKensakuRec& c) {
+  return c.DataType != 0 || !TrimBlanks(c.DataCode).empty() || !c.DataName.empty() || c.Tanto != 0 ||
+         !c.DataVer.empty();
+}
+
+// Clears the conditions; the operator, list type and sort stay.
+void clearConditions(TDataKensakuRec& c) {
+  c.DataType = 0;
+  c.CodeType = 0;
+  c.DataCode.clear();
+  c.DataName.clear();
+  c.Tanto = 0;
+  c.DataVer.clear();
+  c.DataVer2.clear();
+}
+
+bool sortableColumn(int column) {
+  return column == kColNo || column == kColCode || (column >= kColName && column <= kColVersion);
+}
+
+}  // namespace
+
+bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
+  return SchemaVersion{major, minor1, minor2} < kUserSchemaCurrent;
+}
+
+TDataSentakuBox::TDataSentakuBox(BsdiServices services, Deps deps, const ViewFactory& makeView)
+    : ModuleForm(std::move(services), "DataSentakuBox", kCaptionSentaku, ModuleViewFactory{}),
+      m_deps(deps),
+      m_accInf(std::make_unique<TACCINF>()),
+      m_list(std::make_unique<TDataSentakuListCtl>(deps.dm, deps.env)),
+      m_info(std::make_unique<TDataInfomation>(deps.dm, *m_accInf, deps.env)),
+      m_infoRec(std::make_unique<TDataInfomationRec>()) {
+  const ConnectMode mode = m_deps.state.connectMode;
+  m_list->setConnectMode(mode);
+  m_info->setConnectMode(mode);
+  SetCaption(mode == ConnectMode::ClientServer ? kCaptionSentakuServer : kCaptionSentaku);
+  m_given = EmptyKensakuRec(m_deps.state.sys.OpCode, KensakuListType::DataList);
+  m_inForce = m_searchCurrent = m_given;
+  if (makeView) m_view = makeView(*this);
+  if (m_view == nullptr) return;
+  AttachView(&m_view->bsdiView());
+  m_view->setWindowCaption(Caption());
+  // An unknown location mode still counts as created; it only skips the grid layout.
+  m_initialised = true;
+  if (static_cast<int>(mode) > 2) return;
+  buildLayout();
+}
+
+TDataSentakuBox::~TDataSentakuBox() {
+  m_view.reset();
+  AttachView(nullptr);
+}
+
+bool TDataSentakuBox::server() const { return m_deps.state.connectMode != ConnectMode::StandAlone; }
+
+bool TDataSentakuBox::CloudAvailable() const {
+  const LibraryState& s = m_deps.state;
+  return s.EditionKind == 0 && (s.LaunchMode == 0 || s.LaunchMode == 2) && s.connectMode != ConnectMode::ServerBased;
+}
+
+int TDataSentakuBox::operatorNumber(std::int32_t opCode) const {
+  const std::int64_t base = std::int64_t{m_deps.state.sys.GroupId} * 10000;
+  return static_cast<int>(base != 0 ? opCode % base : opCode);
+}
+
+void TDataSentakuBox::SetParams(const std::vector<std::string>& params) {
+  ModuleForm::SetParams(params);
+  m_given = EmptyKensakuRec(m_deps.state.sys.OpCode, KensakuListType::DataList);
+  m_jyokenSet = false;
+  m_syoriType = 0;
+  if (const auto type = Param("SyoriType")) {
+    long long n = 0;
+    // A type that is not a number is refused like one out of range: taken as 0 it would offer
+    // every maintenance key to a caller that asked for something else.
+    if (!parseIntegerText(TrimBlanks(*type), n) || n > 5) throw SyoriTypeError(kMsgSyoriTypeOutOfRange);
+    m_syoriType = n < 0 ? 0 : static_cast<int>(n);
+  }
+  if (Param("JyokenSet")) {
+    m_jyokenSet = true;
+    long long n = 0;
+    if (const auto v = Param("DataType"); v && parseIntegerText(*v, n)) m_given.DataType = static_cast<std::int32_t>(n);
+    if (const auto v = Param("CodeType"); v && parseIntegerText(*v, n)) m_given.CodeType = static_cast<std::int32_t>(n);
+    if (const auto v = Param("DataVer")) {
+      m_given.DataVer = *v;
+      m_given.VerMode = KensakuVersionMode::Equal;
+    }
+    if (const auto v = Param("DataVerMajor")) {
+      m_given.DataVer = *v;
+      m_given.DataVer2.clear();
+      m_given.VerMode = KensakuVersionMode::SameMajor;
+    }
+    if (const auto v = Param("DataVerMore")) {
+      m_given.DataVer = *v;
+      m_given.DataVer2.clear();
+      m_given.VerMode = KensakuVersionMode::OrLater;
+    }
+    if (const auto v = Param("ManualFree"); v && *v == "1") ManualFree = true;
+  }
+  if (m_syoriType == 5) {
+    m_onlySaRestore = Param("OnlySA_Syori").value_or("") == "Restore";
+    m_onlySaBackupPath = Param("OnlySA_BackupPath").value_or("");
+  }
+}
+
+int TDataSentakuBox::Execute(bool modal) {
+  if (modal && !m_initialised) {
+    Ui().error(Format(kMsgInitFailed, {Caption()}));
+    return -1;
+  }
+  return ModuleForm::Execute(modal);
+}
+
+void TDataSentakuBox::buildLayout() {
+  const bool srv = server();
+  const bool cloud = CloudAvailable();
+  for (int c = 0; c < kSentakuColumns; ++c) m_layout.headers[static_cast<std::size_t>(c)] = kHeaders[c];
+  auto& w = m_layout.widths;
+  w = {40, 70, cloud ? 40 : 0, 0, 80, 180, 200, 90, srv ? 32 : 0, srv ? 0 : 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  w[kColName] = 280 - w[kColCloud] - (srv ? w[kColLock] : w[kColShared]);
+  if (!srv) m_layout.headers[kColLock].clear();
+  if (srv) m_layout.headers[kColShared].clear();
+  const auto& edition = m_deps.state.lib.HighlightColors;
+  m_layout.colors = srv ? std::array<Color, 3>{edition[0], kServerOddRow, kServerCurrentText} : edition;
+}
+
+void TDataSentakuBox::BeforeShow() {
+  TSystemDef& sys = m_deps.state.sys;
+  if (m_syoriType == 2) {
+    sys.SelectedPaths.clear();
+    if (!server()) {
+      m_savedAutoSync = sys.SharedAutoSync;
+      sys.SharedAutoSync = false;
+    }
+  } else if (m_syoriType == 5) {
+    sys.SelectedPaths.clear();
+  }
+  if (server()) {
+    m_places = ReadDataPlaces(m_deps.dm, true);
+    int index = DataPlaceIndexOf(m_places, sys.DataPlaceRec);
+    if (index < 0) index = 0;
+    m_place = std::max(0, DataPlaceRecAt(m_places, index));
+    m_view->setPlaces(DataPlaceNames(m_places), index);
+  } else {
+    m_view->setPlaces({}, -1);
+  }
+  // The operator's stored conditions; a failed read was reported and leaves them empty.
+  if (!KensakuSelectRecord(m_deps.dm, sys.OpCode, KensakuListType::DataList, m_searchCurrent))
+    m_searchCurrent = EmptyKensakuRec(sys.OpCode, KensakuListType::DataList);
+  m_inForce = m_searchCurrent;
+  if (!m_inForce.JyokenUse) clearConditions(m_inForce);
+  m_view->setSearchMarked(hasConditions(m_inForce));
+  if (m_jyokenSet) {
+    const std::int32_t col = m_inForce.SortCol;
+    const std::int32_t desc = m_inForce.SortDesc;
+    m_inForce = m_given;
+    m_inForce.SortCol = col;
+    m_inForce.SortDesc = desc;
+    m_view->setSearchMarked(true);
+  }
+  m_sortCol = m_inForce.SortCol;
+  m_sortDesc = m_inForce.SortDesc != 0;
+  m_folderAtOpen = sys.DataDir;
+  ReadList();
+  m_view->setAutoSync(!server(), sys.SharedAutoSync);
+}
+
+void TDataSentakuBox::ReadList() {
+  m_list->SetDataPlace(server() ? m_place : 0);
+  m_list->setEraTable({});
+  // A failed read was reported by the list control and leaves the list empty.
+  if (!m_list->Execute(false, ListOrderOfColumn(m_sortCol), "", m_sortDesc)) m_list->rows().clear();
+  m_rows = m_list->rows();
+  for (TDataSentakuRec& parent : m_rows) m_list->NumberChildNames(parent);
+  fillGrid();
+  // The row of the current data set becomes current.
+  const std::string& dataDir = m_deps.state.sys.DataDir;
+  int current = m_grid.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+    const TDataListRec* row = rowAt(static_cast<int>(i));
+    if (row != nullptr && !dataDir.empty() && sameFolder(row->LocalPath, dataDir)) {
+      current = static_cast<int>(i);
+      break;
+    }
+  }
+  m_current = current;
+  m_view->setCurrentRow(current);
+  recomputeKeys();
+}
+
+SentakuGridRow TDataSentakuBox::gridRowOf(const TDataListRec& row, int parentIndex, int childIndex) const {
+  const TSystemDef& sys = m_deps.state.sys;
+  SentakuGridRow g;
+  auto& c = g.cells;
+  const bool blank = row.Kishu.isZero() && row.Kimatu.isZero() && row.EntText.empty();
+  c[kColNo] = childIndex < 0 ? num(row.Rec) : "";
+  c[kColCode] = row.DataCode;
+  c[kColName] = row.DispName.empty() ? row.EntText : row.DispName;
+  c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
+  c[kColKikan] = blank ? "～" : row.KikanText;
+  c[kColFolder] = shortenCommon(row.PasName, sys.CommonDir);
+  c[kColVersion] = row.VerText;
+  c[kColDataLock] = num(row.DataLock);
+  const bool fetched = row.NetDrive == 1 && row.KyoyuLock == 1;
+  c[kColFetched] = row.NetDrive == 1 ? (fetched ? "1" : "0") : "";
+  c[kColVerNumbers] = Format("%d.%d.%d", {std::int64_t{row.VerMajor}, std::int64_t{row.VerMinor1}, std::int64_t{row.VerMinor2}});
+  const bool forbidden = row.UpdateLock == 1 && DataUpdateNeeded(row.VerMajor, row.VerMinor1, row.VerMinor2);
+  c[kColUpdateForbidden] = forbidden ? "1" : "0";
+  c[kColGassan] = num(row.Gassan);
+  c[kColParentIndex] = num(parentIndex);
+  c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);
+  c[kColDataStatus] = num(row.DataStatus);
+  c[kColCloudValue] = num(row.Cloud);
+  c[kColReadOnly] = num(row.ReadOnlyFlag);
+  g.red = row.DataStatus == 1;
+  g.grey = forbidden;
+  g.cloudIcon = row.Cloud == 1 && CloudAvailable();
+  g.lockIcon = server() && row.DataLock != 0;
+  g.sharedIcon = !server() && row.NetDrive == 1 && row.KyoyuLock == 0;
+  return g;
+}
+
+void TDataSentakuBox::fillGrid() {
+  // Headers, with the sort mark on the sort column.
+  for (int col : {kColNo, kColCode, kColName, kColNendo, kColKikan, kColFolder, kColVersion}) {
+    std::string header = kHeaders[col];
+    const int sortCol = sortableColumn(m_sortCol) ? m_sortCol : kColNo;
+    if (col == sortCol) header += m_sortDesc ? kSortDown : kSortUp;
+    m_layout.headers[static_cast<std::size_t>(col)] = header;
+  }
+  m_view->setLayout(m_layout);
+  m_grid.clear();
+  m_refs.clear();
+  for (std::size_t p = 0; p < m_rows.size(); ++p) {
+    const TDataSentakuRec& parent = m_rows[p];
+    if (!KensakuMatches(m_inForce, parent)) continue;
+    m_grid.push_back(gridRowOf(parent, static_cast<int>(p), -1));
+    m_refs.push_back({static_cast<int>(p), -1});
+    for (std::size_t k = 0; k < parent.Children.size(); ++k) {
+      m_grid.push_back(gridRowOf(parent.Children[k], static_cast<int>(p), static_cast<int>(k)));
+      m_refs.push_back({static_cast<int>(p), static_cast<int>(k)});
+    }
+  }
+  m_view->setRows(m_grid);
+}
+
+TDataListRec* TDataSentakuBox::rowAt(int gridRow) {
+  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
+  const RowRef& ref = m_refs[static_cast<std::size_t>(gridRow)];
+  TDataSentakuRec& parent = m_rows[static_cast<std::size_t>(ref.parent)];
+  if (ref.child < 0) return &parent;
+  return &parent.Children[static_cast<std::size_t>(ref.child)];
+}
+
+std::string TDataSentakuBox::RowFolder(int gridRow) {
+  const TDataListRec* row = rowAt(gridRow);
+  return row != nullptr ? row->LocalPath : std::string();
+}
+
+TDataSentakuRec* TDataSentakuBox::parentAt(int gridRow) {
+  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
+  return &m_rows[static_cast<std::size_t>(m_refs[static_cast<std::size_t>(gridRow)].parent)];
+}
+
+void TDataSentakuBox::recomputeKeys() {
+  const TSystemDef& sys = m_deps.state.sys;
+  SentakuKeyInput in;
+  in.mode = m_deps.state.connectMode;
+  in.syoriType = m_syoriType;
+  in.launchMode = m_deps.state.LaunchMode;
+  in.gridFocused = m_gridFocused;
+  in.cloudAvailable = CloudAvailable();
+  in.autoSyncVisible = !server();
+  in.autoSyncChecked = sys.SharedAutoSync;
+  in.sharedAutoSync = sys.SharedAutoSync;
+  if (const TDataListRec* row = rowAt(m_current)) {
+    in.hasRow = true;
+    const TDataSentakuRec* parent = parentAt(m_current);
+    in.row.named = !row->EntText.empty();
+    in.row.entText = row->EntText;
+    in.row.child = row != parent;
+    in.row.gassan = row->Gassan;
+    in.row.parentGassan = parent->Gassan;
+    in.row.netDrive = row->NetDrive;
+    in.row.kyoyuLock = row->KyoyuLock;
+    in.row.cloud = row->Cloud;
+    in.row.dataStatus = row->DataStatus;
+    in.row.verMajor = row->VerMajor;
+  }
+  m_keys = SentakuKeyCaptions(in);
+  if (m_syoriType == 2 || m_syoriType == 3 || m_syoriType == 4) m_keys.cloudVisible = false;
+  if (!CloudAvailable()) m_keys.cloudVisible = false;
+  if (!hasConditions(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
+  m_view->setKeys(m_keys);
+}
+
+void TDataSentakuBox::GridFocus(bool focused) {
+  m_gridFocused = focused;
+  recomputeKeys();
+}
+
+void TDataSentakuBox::CurrentRowChanged(int row) {
+  m_current = row;
+  recomputeKeys();
+}
+
+// The state of a folder's data set. Without the user database file: state 0 (with the no-data
+// message when asked), or 1. States 0 and 10 and the acceptable ones come back silently; any
+// other state shows the state box when asked.
+int TDataSentakuBox::stateCheck(const std::string& folder, bool noDataMessage, bool busyMessage) {
+  const LibraryState& s = m_deps.state;
+  const std::string file = folder + "/" + s.lib.DataFile;
+  const bool exists = server() ? m_deps.dm.LocFileExists(file, static_cast<int>(s.connectMode))
+                               : std::filesystem::exists(file);
+  if (!exists) {
+    if (noDataMessage) {
+      Ui().warning(kMsgNoAccountingData);
+      return 0;
+    }
+    return 1;
+  }
+  *m_infoRec = TDataInfomationRec{};
+  m_info->ReadIniFile(folder, s.sys.HostName, *m_infoRec);
+  const int state = m_infoRec->STATUS;
+  const bool acceptable = state == 1 || (server() && state == 2);
+  if (state == 0 || state == kDataStatusDamaged || acceptable) return state;
+  if (busyMessage) {
+    std::string text = Format(kMsgStateRefused, {DataStateText(state)});
+    if (state == kDataStatusInUse) text += std::string("\r") + kMsgStateRecover;
+    showStateBox(kTitleDataState, text, folder);
+  }
+  return state;
+}
+
+void TDataSentakuBox::showStateBox(const std::string& title, const std::string& message, const std::string& folder) {
+  TMessageInfoRec box;
+  FillMessageInfoRec(box);
+  box.Kind = 1;
+  box.Title = title;
+  box.Message = message;
+  box.Details = {kDetailDataFolder,
+                 kFullWidthSpace + folder,
+                 "",
+                 kDetailOperator,
+                 kFullWidthSpace + num(operatorNumber(m_infoRec->OPCODE)),
+                 "",
+                 kDetailOperatorName,
+                 kFullWidthSpace + m_infoRec->OPERATOR};
+  Ui().showMessage(box);
+}
+
+FolderCheck TDataSentakuBox::CheckFolder(const std::string& rawFolder) {
+  const LibraryState& s = m_deps.state;
+  const std::string folder = TrimBlanks(rawFolder);
+  if (folder.empty()) {
+    if (m_syoriType == 3) return FolderCheck::NoFolder;
+    throw std::runtime_error(kMsgBadFolderPath);
+  }
+  const bool withMessages = m_syoriType <= 1 || m_syoriType == 3;
+  const auto outside = [&s] { return s.sys.DataDamaged ? FolderCheck::Damaged : FolderCheck::Failed; };
+  switch (s.connectMode) {
+    case ConnectMode::StandAlone: {
+      int state = 1;
+      if (m_syoriType != 5) state = stateCheck(folder, withMessages, withMessages);
+      if (state != 1) return outside();
+      return std::filesystem::exists(folder + "/" + s.lib.DataFile) ? FolderCheck::DataPresent
+                                                                     : FolderCheck::EmptyFolder;
+    }
+    case ConnectMode::ClientServer:
+    case ConnectMode::ServerBased: {
+      if (m_syoriType == 5) return FolderCheck::Failed;
+      const int mode = static_cast<int>(s.connectMode);
+      if (withMessages) {
+        const int state = stateCheck(folder, true, true);
+        if (state != 1 && state != 2) return outside();
+        if (m_deps.dm.LocFileExists(folder + "/" + s.lib.DataFile, mode)) return FolderCheck::DataPresent;
+        Ui().messageBox(MessageKind::Warning, kMsgNoAccountingData, MessageButtons::Yes);
+        return FolderCheck::Failed;
+      }
+      return m_deps.dm.LocFileExists(folder + "/" + s.lib.DataFile, mode) ? FolderCheck::DataPresent
+                                                                           : FolderCheck::EmptyFolder;
+    }
+  }
+  Ui().error(kMsgProductMismatch);
+  return FolderCheck::Failed;
+}
+
+void TDataSentakuBox::refreshRow(int gridRow, bool damaged) {
+  TDataSentakuRec* parent = parentAt(gridRow);
+  if (parent == nullptr) return;
+  TDataListRec* row = rowAt(gridRow);
+  if (damaged) {
+    row->DataStatus = 1;
+    if (row == parent) parent->DataStatus = 1;
+  }
+  if (DataListRefresh(m_deps.dm, *m_list, *m_info, *parent) == RowRefresh::Failed) return;
+  if (damaged) rowAt(gridRow)->DataStatus = 1;
+  // The parent and its members are drawn again; a member row stays current.
+  const int parentIndex = m_refs[static_cast<std::size_t>(gridRow)].parent;
+  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+    if (m_refs[i].parent != parentIndex) continue;
+    TDataListRec* r = rowAt(static_cast<int>(i));
+    if (r == nullptr) continue;
+    m_grid[i] = gridRowOf(*r, parentIndex, m_refs[i].child);
+    m_view->setRow(static_cast<int>(i), m_grid[i]);
+  }
+  recomputeKeys();
+}
+
+void TDataSentakuBox::Choose() {
+  if (!m_keys.available(SentakuKey::F12)) return;
+  TDataListRec* row = rowAt(m_current);
+  if (row == nullptr) return;
+  m_deps.state.sys.DataDamaged = false;
+  m_chosenFolder = row->LocalPath;
+  m_chosenListPath = row->PasName;
+  if (m_syoriType == 2 || m_syoriType == 4) chooseForDestination(*row);
+  else chooseForData(*row);
+}
+
+void TDataSentakuBox::chooseForData(TDataListRec& row) {
+  TSystemDef& sys = m_deps.state.sys;
+  if (row.NetDrive == 1 && row.KyoyuLock == 0 && !sys.SharedAutoSync) {
+    Ui().info(kMsgStoredOnServer);
+    return;
+  }
+  FolderCheck check = FolderCheck::Failed;
+  try {
+    check = CheckFolder(m_chosenFolder);
+  } catch (const std::exception& e) {
+    Ui().error(e.what());
+    // A folder that could not be looked at is asked of the data check; an empty folder name
+    // has nothing to check.
+    if (!TrimBlanks(m_chosenFolder).empty()) {
+      const int ok = m_deps.dm.RunDataCheckHook(sys.HostName, m_chosenFolder, true, false);
+      check = ok == 0 ? FolderCheck::Damaged : FolderCheck::Failed;
+    }
+  }
+  switch (check) {
+    case FolderCheck::DataPresent: {
+      if (m_syoriType == 5) {
+        if (row.Cloud == 1 && CloudAvailable()) {
+          Ui().info(kMsgCloudNotSelectable);
+          return;
+        }
+        break;
+      }
+      if (m_syoriType <= 1) {
+        if (m_grid[static_cast<std::size_t>(m_current)].cells[kColUpdateForbidden] == "1") {
+          TMessage2InfoRec box;
+          FillMessage2InfoRec(0, box);
+          box.Code = kMsgCodeUpdateForbidden;
+          for (std::size_t i = 0; i < std::size(kUpdateForbiddenLines); ++i) box.Lines[i].Text = kUpdateForbiddenLines[i];
+          Ui().showMessage2(box);
+          return;
+        }
+        // The menu's selections hand a data set back only to an operator who may open it; the
+        // wizard (type 3) runs these checks itself when it opens the data set.
+        if (!m_info->IsDataPasswordAuth(m_chosenFolder)) return;
+        if (!m_info->IsDataSiyouKengen(m_chosenFolder)) return;
+      }
+      sys.DataDir = m_chosenFolder;
+      sys.DataListPath = m_chosenListPath;
+      requestClose(static_cast<int>(ModalResult::Ok));
+      return;
+    }
+    case FolderCheck::EmptyFolder:
+      if (m_syoriType == 5 && !m_onlySaRestore) Ui().info(kMsgNoDataHere);
+      return;
+    case FolderCheck::Failed:
+    case FolderCheck::Damaged:
+      refreshRow(m_current, check == FolderCheck::Damaged);
+      return;
+    case FolderCheck::NoFolder:
+      return;
+  }
+  // Type 5 with data: the take-out or bring-back runs on the chosen row.
+  sys.DataDir = m_chosenFolder;
+  sys.DataListPath = m_chosenListPath;
+  requestClose(static_cast<int>(ModalResult::Ok));
+}
+
+void TDataSentakuBox::chooseForDestination(TDataListRec& row) {
+  TSystemDef& sys = m_deps.state.sys;
+  if (sameFolder(m_chosenFolder, sys.DataDir)) {
+    Ui().info(kMsgCurrentlyChosen);
+    return;
+  }
+  FolderCheck check = FolderCheck::Failed;
+  try {
+    check = CheckFolder(m_chosenFolder);
+  } catch (const std::exception& e) {
+    Ui().error(e.what());
+    return;
+  }
+  switch (check) {
+    case FolderCheck::DataPresent:
+      Ui().info(kMsgPathHasData);
+      return;
+    case FolderCheck::Failed:
+    case FolderCheck::Damaged:
+      // A damaged data set that carries no damage mark would otherwise be refused silently.
+      if (check == FolderCheck::Failed && m_infoRec->STATUS == kDataStatusDamaged)
+        showStateBox(kTitleDataState, Format(kMsgStateRefused, {DataStateText(kDataStatusDamaged)}), m_chosenFolder);
+      refreshRow(m_current, check == FolderCheck::Damaged);
+      return;
+    case FolderCheck::NoFolder:
+      return;
+    case FolderCheck::EmptyFolder:
+      break;
+  }
+  if (m_syoriType == 2 && !server() && !sameFolder(sys.DataDir, sys.DataListPath) &&
+      sameFolder(row.LocalPath, row.PasName)) {
+    TMessage2InfoRec box;
+    FillMessage2InfoRec(3, box);
+    for (std::size_t i = 0; i < std::size(kSharedWarning); ++i) box.Lines[i].Text = kSharedWarning[i];
+    if (Ui().showMessage2(box) != ModalResult::Ok) return;
+  }
+  sys.SelectedPaths = Format("PATH1=%s", {m_chosenFolder}) + "\r" + Format("PATH2=%s", {m_chosenListPath});
+  requestClose(static_cast<int>(ModalResult::Ok));
+}
+
+void TDataSentakuBox::EscapeKey() {
+  m_cancelPressed = true;
+  requestClose(static_cast<int>(ModalResult::Cancel));
+}
+
+void TDataSentakuBox::WindowClose() {
+  m_cancelPressed = false;
+  requestClose(static_cast<int>(ModalResult::Cancel));
+}
+
+void TDataSentakuBox::requestClose(int result) {
+  if (!closeQuery(result)) {
+    m_cancelPressed = false;
+    return;
+  }
+  closed();
+  m_view->closeWith(result);
+}
+
+bool TDataSentakuBox::closeQuery(int& result) {
+  TSystemDef& sys = m_deps.state.sys;
+  const int ok = static_cast<int>(ModalResult::Ok);
+  if ((m_syoriType == 1 || m_syoriType == 3) && result != ok) {
+    if (m_syoriType == 1 && !m_cancelPressed) {
+      TMessage2InfoRec box;
+      FillMessage2InfoRec(3, box);
+      box.Lines[0].Text = sys.AppName + kMsgQuitSuffix;
+      if (Ui().showMessage2(box) != ModalResult::Ok) return false;
+      result = static_cast<int>(ModalResult::Abort);
+      return true;
+    }
+    FolderCheck check = FolderCheck::Failed;
+    try {
+      check = CheckFolder(m_folderAtOpen);
+    } catch (const std::exception& e) {
+      Ui().error(e.what());
+    }
+    switch (check) {
+      case FolderCheck::DataPresent:
+        sys.DataDir = m_folderAtOpen;
+        sys.DataListPath.clear();
+        break;
+      case FolderCheck::EmptyFolder:
+        Ui().info(kMsgPreviousDeleted);
+        [[fallthrough]];
+      default:
+        m_chosenFolder.clear();
+        if (m_syoriType == 1) result = static_cast<int>(ModalResult::None);
+        break;
+    }
+    if (result == static_cast<int>(ModalResult::None)) return false;
+  }
+  if (m_syoriType == 2 && !m_deps.dm.IBDatabaseDAT.isConnected() && !sys.DataDir.empty())
+    (void)m_deps.dm.fnAccDatConnected(sys.HostName, sys.DataDir, false);
+  return true;
+}
+
+void TDataSentakuBox::closed() {
+  TSystemDef& sys = m_deps.state.sys;
+  m_inForce.SortCol = m_sortCol;
+  m_inForce.SortDesc = m_sortDesc ? 1 : 0;
+  m_searchCurrent.SortCol = m_inForce.SortCol;
+  m_searchCurrent.SortDesc = m_inForce.SortDesc;
+  // A failure was reported; closing goes on.
+  (void)KensakuUpdateRecordSortField(m_deps.dm, m_searchCurrent);
+  if (m_syoriType == 5) return;
+  sys.DataPlaceRec = server() ? m_place : 0;
+  if (m_syoriType == 2) {
+    if (!server()) sys.SharedAutoSync = m_savedAutoSync;
+    return;
+  }
+  if (m_deps.putSysDef) m_deps.putSysDef();
+}
+
+void TDataSentakuBox::FunctionKey(int number) {
+  if (number < 1 || number > 8) return;
+  const auto key = static_cast<SentakuKey>(number);
+  if (!m_keys.available(key)) return;
+  if (number == 8) {
+    std::vector<TDataListRec> shown;
+    for (std::size_t i = 0; i < m_refs.size(); ++i)
+      if (m_refs[i].child < 0) shown.push_back(*rowAt(static_cast<int>(i)));
+    if (!DataListPrintable(Ui(), shown.size())) return;
+    if (m_deps.printList) m_deps.printList(shown);
+  }
+  // F1 opens the help; the maintenance keys F2 to F7 belong to the maintenance functions.
+}
+
+void TDataSentakuBox::HeaderClicked(int column) {
+  if (!sortableColumn(column)) return;
+  const int col = column == kColNo ? 0 : column;
+  if (col == m_sortCol) m_sortDesc = !m_sortDesc;
+  else {
+    m_sortCol = col;
+    m_sortDesc = false;
+  }
+  ReadList();
+}
+
+void TDataSentakuBox::CellClicked(int row, int column) {
+  if (column == kColLock && server()) lockClicked(row);
+}
+
+// The lock column: an administrator, or the operator who uses the data set, locks a free row;
+// the lock holder or an administrator removes the lock; another operator's lock is only shown.
+// The lock moves in one conditional update, so of two operators locking at once one wins.
+void TDataSentakuBox::lockClicked(int gridRow) {
+  TDataListRec* row = rowAt(gridRow);
+  if (row == nullptr || row != parentAt(gridRow)) return;
+  const TSystemDef& sys = m_deps.state.sys;
+  const std::string folder = row->LocalPath;
+  const int state = stateCheck(folder, false, false);
+  const std::int32_t me = operatorNumber(sys.OpCode);
+  const bool admin = IsOperatorAdmin(m_deps.dm);
+  if (state != 1 && state != 2 && state != 3) {
+    if (state != 0) showStateBox(kTitleDataState, Format(kMsgStateRefused, {DataStateText(state)}), folder);
+    return;
+  }
+  const std::int32_t holder = state == 3 || state == 2 ? operatorNumber(m_infoRec->OPCODE) : 0;
+  std::int32_t wanted = 0;
+  if (row->DataLock != 0) {
+    if (!(state == 3 && (holder == me || admin))) {
+      showStateBox(kTitleLockState, kMsgLockedByOther, folder);
+      return;
+    }
+  } else {
+    if (!admin && !(state == 2 && holder == me)) {
+      Ui().info(kMsgLockNotAllowed);
+      return;
+    }
+    wanted = me;
+  }
+  const std::int32_t now = m_list->SetDataLock(*row, row->DataLock, wanted);
+  if (now < 0) return;
+  if (now != wanted) {
+    // Another operator locked it meanwhile.
+    stateCheck(folder, false, false);
+    showStateBox(kTitleLockState, kMsgLockedByOther, folder);
+  }
+  m_grid[static_cast<std::size_t>(gridRow)] = gridRowOf(*row, m_refs[static_cast<std::size_t>(gridRow)].parent, -1);
+  m_view->setRow(gridRow, m_grid[static_cast<std::size_t>(gridRow)]);
+}
+
+void TDataSentakuBox::TypeSearchChar(char c) {
+  if (static_cast<int>(m_searchText.size()) < kSearchTextMax) m_searchText += c;
+  m_searchInterval = std::min(m_searchInterval + kSearchStepMs, kSearchMaxMs);
+  m_view->setSearchText(m_searchText);
+}
+
+void TDataSentakuBox::SearchTimer() {
+  const int n = static_cast<int>(m_grid.size());
+  const std::string key = AsciiUpper(m_searchText);
+  for (int step = 1; step <= n && !key.empty(); ++step) {
+    const int i = (std::max(m_current, 0) + step) % n;
+    if (m_refs[static_cast<std::size_t>(i)].child >= 0) continue;
+    const std::string& code = m_grid[static_cast<std::size_t>(i)].cells[kColCode];
+    if (AsciiUpper(code.substr(0, key.size())) == key) {
+      m_current = i;
+      m_view->setCurrentRow(i);
+      recomputeKeys();
+      break;
+    }
+  }
+  m_searchText.clear();
+  m_searchInterval = 0;
+  m_view->setSearchText("");
+}
+
+void TDataSentakuBox::RefreshButton() {
+  if (!Ui().confirm(kMsgRefreshConfirm)) return;
+  ProgressRequest request;
+  request.caption = kCaptionRefreshing;
+  request.infoLabel = kInfoRefreshing;
+  request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+  request.cancelButton = true;
+  request.onShow = [this](ProgressWindow& window) {
+    for (TDataSentakuRec& row : m_rows) {
+      if (window.cancelled()) break;
+      if (DataListRefresh(m_deps.dm, *m_list, *m_info, row) == RowRefresh::Failed) break;
+      Ui().processPendingMessages();
+    }
+  };
+  try {
+    Ui().showProgress(request);
+  } catch (const std::exception& e) {
+    Ui().error(e.what());
+  }
+  ReadList();
+}
+
+void TDataSentakuBox::SearchCancelButton() {
+  clearConditions(m_inForce);
+  m_jyokenSet = false;
+  m_view->setSearchMarked(false);
+  ReadList();
+}
+
+void TDataSentakuBox::SearchButton() {
+  if (!m_keys.searchEnabled || !m_deps.searchView) return;
+  TDataListKensakuBox search(m_deps.dm, Ui());
+  // A failed operator list was reported; the dialog then offers nobody.
+  (void)search.load(m_deps.state.sys.GroupId, m_rows);
+  auto view = m_deps.searchView();
+  TDataKensakuRec rec = m_searchCurrent;
+  if (search.execute(*view, rec) != ModalResult::Ok) return;
+  rec.SortCol = m_sortCol;
+  rec.SortDesc = m_sortDesc ? 1 : 0;
+  m_searchCurrent = rec;
+  (void)KensakuUpdateRecord(m_deps.dm, rec);
+  m_inForce = rec;
+  m_view->setSearchMarked(true);
+  ReadList();
+}
+
+void TDataSentakuBox::InfoButton() {
+  TDataListRec* row = rowAt(m_current);
+  if (row == nullptr || !m_deps.detailsView) {
+    TMessage2InfoRec box;
+    FillMessage2InfoRec(2, box);
+    box.Lines[0].Text = kMsgListNotReady;
+    Ui().showMessage2(box);
+    return;
+  }
+  TDataSentakuRec* parent = parentAt(m_current);
+  const bool hasPeriod = !row->Kishu.isZero() || !row->Kimatu.isZero();
+  if (hasPeriod && row->DataStatus == 0 &&
+      m_deps.dm.RunDataCheckHook(m_deps.state.sys.HostName, row->LocalPath, false, false) == 0) {
+    refreshRow(m_current, true);
+    return;
+  }
+  SyosaiInput input;
+  input.row = *parent;
+  input.folder = row->LocalPath;
+  input.updateLock = row->UpdateLock;
+  input.readOnly = row->ReadOnlyFlag;
+  input.listName = row->EntText;
+  input.stateEditable = !(row->NetDrive == 1 && row->KyoyuLock == 0);
+  input.maintenance = m_syoriType != 3;
+  TDataSyosaiInfoBox details(m_deps.dm, Ui(), m_deps.env, input);
+  details.load();
+  auto view = m_deps.detailsView(details);
+  if (details.execute(*view) != ModalResult::Ok) return;
+  // A failure was reported; the list is read again either way.
+  (void)SaveSyosaiEdits(m_deps.dm, *m_info, *m_list, *parent, details.result());
+  ReadList();
+}
+
+void TDataSentakuBox::PlaceChanged(int index) {
+  const std::int32_t rec = DataPlaceRecAt(m_places, index);
+  if (rec < 0) return;
+  m_place = rec;
+  ReadList();
+}
+
+void TDataSentakuBox::AutoSyncChanged(bool checked) {
+  m_deps.state.sys.SharedAutoSync = checked;
+  recomputeKeys();
+}
+
+}  // namespace zr

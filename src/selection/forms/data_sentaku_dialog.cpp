@@ -1,0 +1,327 @@
+#include "selection/forms/data_sentaku_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "library/forms/qt_text.h"
+#include "library/gamen_key_value.h"
+#include "selection/data_list_kensaku_box.h"
+#include "selection/data_list_print.h"
+#include "selection/data_sentaku_box.h"
+#include "selection/data_syosai_info_box.h"
+#include "selection/forms/data_list_kensaku_dialog.h"
+#include "selection/forms/data_list_printer.h"
+#include "selection/forms/data_sentaku_print_dialog.h"
+#include "selection/forms/data_syosai_info_dialog.h"
+
+namespace zr {
+
+namespace {
+
+// Colours are kept in blue-green-red order, as the product stores them.
+QColor bgr(Color c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+constexpr int kGridWidth = 1000;
+
+}  // namespace
+
+std::unique_ptr<TDataSentakuBoxView> DataSentakuDialog::create(TDataSentakuBox& box) {
+  return std::make_unique<DataSentakuDialog>(box);
+}
+
+std::unique_ptr<TDataListKensakuBoxView> DataSentakuDialog::createSearchView() {
+  return std::make_unique<DataListKensakuDialog>(QApplication::activeModalWidget());
+}
+
+std::unique_ptr<TDataSyosaiInfoBoxView> DataSentakuDialog::createDetailsView(TDataSyosaiInfoBox& details) {
+  return std::make_unique<DataSyosaiInfoDialog>(details, QApplication::activeModalWidget());
+}
+
+void DataSentakuDialog::printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
+                                  const std::vector<TDataListRec>& rows) {
+  TGamenKeyValue settings(store, "DataSentakuBox", opCode);
+  (void)settings.Load();
+  TDataSentakuPrintDlg dlg(settings);
+  DataSentakuPrintDialog view(QApplication::activeModalWidget());
+  PrintOptions options;
+  if (dlg.execute(view, options) != ModalResult::Ok) return;
+  PreviewDataList(TPrDataList(kPrintTitle, rows, commonDir), options, QApplication::activeModalWidget());
+}
+
+DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nullptr), m_box(box) {
+  setObjectName(QStringLiteral("DataSentakuBox"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* keys = new QHBoxLayout();
+  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
+    auto* b = new QPushButton(toQString(SentakuKeyPrefix(static_cast<SentakuKey>(i))), this);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    keys->addWidget(b);
+    m_keys[i] = b;
+  }
+  layout->addLayout(keys);
+
+  auto* tools = new QHBoxLayout();
+  m_search = new QPushButton(QStringLiteral("検索"), this);
+  m_searchCancel = new QPushButton(QStringLiteral("検索解除"), this);
+  m_info = new QPushButton(QStringLiteral("情報"), this);
+  m_refresh = new QPushButton(QStringLiteral("更新"), this);
+  m_placeLabel = new QLabel(QStringLiteral("データの場所:"), this);
+  m_places = new QComboBox(this);
+  m_fetch = new QPushButton(QStringLiteral("共有取得"), this);
+  m_store = new QPushButton(QStringLiteral("共有保管"), this);
+  m_cloud = new QPushButton(QStringLiteral("ｸﾗｳﾄﾞ"), this);
+  m_autoSync = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"), this);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_searchCancel, m_info, m_refresh, m_placeLabel, m_places})
+    tools->addWidget(w);
+  tools->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_autoSync, m_fetch, m_store, m_cloud}) tools->addWidget(w);
+  for (QPushButton* b : {m_search, m_searchCancel, m_info, m_refresh, m_fetch, m_store, m_cloud}) {
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+  }
+  layout->addLayout(tools);
+
+  m_model = new QStandardItemModel(0, kSentakuColumns, this);
+  m_grid = new QTableView(this);
+  m_grid->setModel(m_model);
+  m_grid->verticalHeader()->setVisible(false);
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_grid->horizontalHeader()->setSectionsClickable(true);
+  m_grid->setWordWrap(false);
+  m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+  m_grid->setMinimumSize(kGridWidth, 360);
+  m_grid->installEventFilter(this);
+  layout->addWidget(m_grid, 1);
+
+  m_searchBox = new QLabel(m_grid);
+  m_searchBox->setAutoFillBackground(true);
+  m_searchBox->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid #808080;"));
+  m_searchBox->hide();
+  m_searchTimer = new QTimer(this);
+  m_searchTimer->setSingleShot(true);
+
+  for (std::size_t i = 1; i <= 8; ++i)
+    connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.FunctionKey(static_cast<int>(i)); });
+  connect(m_keys[0], &QPushButton::clicked, this, [this] { m_box.EscapeKey(); });
+  connect(m_keys[kSentakuKeyCount - 1], &QPushButton::clicked, this, [this] { m_box.Choose(); });
+  connect(m_search, &QPushButton::clicked, this, [this] { m_box.SearchButton(); });
+  connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.SearchCancelButton(); });
+  connect(m_info, &QPushButton::clicked, this, [this] { m_box.InfoButton(); });
+  connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.RefreshButton(); });
+  connect(m_autoSync, &QCheckBox::toggled, this, [this](bool on) {
+    if (!m_filling) m_box.AutoSyncChanged(on);
+    m_grid->setFocus();
+  });
+  connect(m_places, &QComboBox::activated, this, [this](int index) {
+    m_box.PlaceChanged(index);
+    m_grid->setFocus();
+  });
+  connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { m_box.HeaderClicked(col); });
+  connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) { m_box.CellClicked(i.row(), i.column()); });
+  connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex&) { m_box.Choose(); });
+  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) {
+            if (!m_filling) m_box.CurrentRowChanged(current.row());
+            repaintColours();
+          });
+  connect(m_searchTimer, &QTimer::timeout, this, [this] { m_box.SearchTimer(); });
+  resize(kGridWidth + 40, 560);
+}
+
+void DataSentakuDialog::setWindowCaption(const std::string& caption) { setWindowTitle(toQString(caption)); }
+
+void DataSentakuDialog::setLayout(const SentakuGridLayout& layout) {
+  m_layout = layout;
+  for (int c = 0; c < kSentakuColumns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    m_model->setHeaderData(c, Qt::Horizontal, toQString(layout.headers[i]));
+    // Hidden columns stay in the model; they only take no room.
+    m_grid->setColumnHidden(c, layout.widths[i] == 0);
+    if (layout.widths[i] > 0) m_grid->setColumnWidth(c, layout.widths[i]);
+  }
+}
+
+void DataSentakuDialog::paintRow(int index, const SentakuGridRow& row) {
+  for (int c = 0; c < kSentakuColumns; ++c) {
+    QString text = toQString(row.cells[static_cast<std::size_t>(c)]);
+    if (c == kColCloud) text = row.cloudIcon ? QStringLiteral("☁") : QString();
+    if (c == kColLock) text = row.lockIcon ? QStringLiteral("🔒") : QString();
+    if (c == kColShared) text = row.sharedIcon ? QStringLiteral("共") : QString();
+    auto* item = new QStandardItem(text);
+    if (c == kColNo || c == kColNendo) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_model->setItem(index, c, item);
+  }
+}
+
+void DataSentakuDialog::repaintColours() {
+  const int current = m_grid->currentIndex().row();
+  for (int r = 0; r < m_model->rowCount() && r < static_cast<int>(m_rows.size()); ++r) {
+    const SentakuGridRow& row = m_rows[static_cast<std::size_t>(r)];
+    QColor back = bgr(m_layout.colors[r % 2 == 0 ? 0 : 1]);
+    if (row.red) back = QColor(255, 0, 0);
+    QColor text = r == current ? bgr(m_layout.colors[2]) : QColor(Qt::black);
+    if (row.grey) text = QColor(0x80, 0x80, 0x80);
+    for (int c = 0; c < kSentakuColumns; ++c) {
+      if (QStandardItem* item = m_model->item(r, c)) {
+        item->setBackground(back);
+        item->setForeground(text);
+      }
+    }
+  }
+}
+
+void DataSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
+  m_filling = true;
+  m_rows = rows;
+  m_model->removeRows(0, m_model->rowCount());
+  m_model->setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) paintRow(i, rows[static_cast<std::size_t>(i)]);
+  repaintColours();
+  m_filling = false;
+}
+
+void DataSentakuDialog::setRow(int index, const SentakuGridRow& row) {
+  if (index < 0 || index >= static_cast<int>(m_rows.size())) return;
+  m_filling = true;
+  m_rows[static_cast<std::size_t>(index)] = row;
+  paintRow(index, row);
+  repaintColours();
+  m_filling = false;
+}
+
+void DataSentakuDialog::setCurrentRow(int row) {
+  m_filling = true;
+  if (row >= 0) {
+    m_grid->setCurrentIndex(m_model->index(row, kColCode));
+    // Six rows stay visible above the current one.
+    m_grid->scrollTo(m_model->index(std::max(0, row - 6), kColCode), QAbstractItemView::PositionAtTop);
+  }
+  repaintColours();
+  m_filling = false;
+}
+
+void DataSentakuDialog::setKeys(const SentakuKeyState& keys) {
+  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
+    m_keys[i]->setText(toQString(keys.captions[i]));
+    m_keys[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
+  }
+  m_search->setEnabled(keys.searchEnabled);
+  m_searchCancel->setEnabled(keys.searchEnabled && keys.searchCancelVisible);
+  m_search->setVisible(keys.searchVisible);
+  m_searchCancel->setVisible(keys.searchVisible);
+  m_fetch->setEnabled(keys.fetchEnabled);
+  m_store->setEnabled(keys.storeEnabled);
+  m_cloud->setEnabled(keys.cloudEnabled);
+  m_cloud->setVisible(keys.cloudVisible);
+}
+
+void DataSentakuDialog::setPlaces(const std::vector<std::string>& names, int current) {
+  m_places->clear();
+  for (const std::string& n : names) m_places->addItem(toQString(n));
+  m_places->setCurrentIndex(current);
+  m_places->setVisible(!names.empty());
+  m_placeLabel->setVisible(!names.empty());
+}
+
+void DataSentakuDialog::setAutoSync(bool visible, bool checked) {
+  m_filling = true;
+  m_autoSync->setChecked(checked);
+  m_filling = false;
+  m_autoSync->setVisible(visible);
+  m_fetch->setVisible(visible);
+  m_store->setVisible(visible);
+}
+
+void DataSentakuDialog::setSearchText(const std::string& text) {
+  m_searchBox->setText(toQString(text));
+  if (text.empty()) {
+    m_searchBox->hide();
+    return;
+  }
+  m_searchBox->adjustSize();
+  m_searchBox->move(m_grid->width() / 10 + 4, 2);
+  m_searchBox->show();
+  m_searchTimer->start(m_box.SearchInterval());
+}
+
+void DataSentakuDialog::setSearchMarked(bool marked) {
+  QFont f = m_search->font();
+  f.setBold(marked);
+  m_search->setFont(f);
+}
+
+void DataSentakuDialog::closeWith(int modalResult) {
+  m_closingAllowed = true;
+  BsdiDialog::done(modalResult);
+  m_closingAllowed = false;
+}
+
+void DataSentakuDialog::reject() { m_box.WindowClose(); }
+
+void DataSentakuDialog::closeEvent(QCloseEvent* event) {
+  if (m_closingAllowed || !isVisible()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  m_box.WindowClose();
+}
+
+void DataSentakuDialog::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    m_box.EscapeKey();
+  } else if (key == Qt::Key_F12) {
+    m_box.Choose();
+  } else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
+    m_box.FunctionKey(key - Qt::Key_F1 + 1);
+  } else {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+bool DataSentakuDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_grid) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+      m_box.GridFocus(event->type() == QEvent::FocusIn);
+    if (event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        if (m_model->rowCount() > 0 && m_grid->currentIndex().isValid()) m_box.Choose();
+        return true;
+      }
+      // Printable keys go to the incremental search (the keypad gives its own characters).
+      const QString t = k->text();
+      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && k->modifiers() == Qt::NoModifier) {
+        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
+        return true;
+      }
+      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && (k->modifiers() & Qt::KeypadModifier)) {
+        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
+        return true;
+      }
+    }
+  }
+  return BsdiDialog::eventFilter(watched, event);
+}
+
+}  // namespace zr
