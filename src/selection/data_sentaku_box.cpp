@@ -808,7 +808,7 @@ void TDataSentakuBox::SearchCancelButton() {
 
 void TDataSentakuBox::SearchButton() {
   if (!m_keys.searchEnabled || !m_deps.searchView) return;
-  TDataListKensakuBox search(m_deps.dm, Ui());
+  TDataListKensakuBox search(m_deps.dm);
   // A failed operator list was reported; the dialog then offers nobody.
   (void)search.load(m_deps.state.sys.GroupId, m_rows);
   auto view = m_deps.searchView();

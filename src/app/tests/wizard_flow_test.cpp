@@ -622,9 +622,12 @@ TEST_F(WizardFlow, TheProgramsOwnSelectionChoosesTheDataSetAndTheFileIsTheHeadle
   HeadlessExportOptions options;
   options.operatorCode = "11";
   options.operatorPassword = kOperatorPassword;
-  options.dataFolder = s_folders[kSlotPassword];
   options.outFile = out.file("headless.xml");
-  ASSERT_EQ(ExitStatusOf(RunHeadlessExport(options, ui, env)), kExitCreated) << ::testing::PrintToString(ui.lines());
+  std::optional<ExportOutcome> exported;
+  ASSERT_TRUE(RunHeadlessSession(options, ui, env, [&](ExportSession& session) {
+    exported = RunDataSetExport(session, s_folders[kSlotPassword], options.outFile, {}).exported;
+  })) << ::testing::PrintToString(ui.lines());
+  ASSERT_EQ(ExitStatusOf(exported), kExitCreated) << ::testing::PrintToString(ui.lines());
   EXPECT_EQ(testing::fileBytes(out.file("window.xml")), testing::fileBytes(out.file("headless.xml")));
 }
 
