@@ -1,6 +1,7 @@
 #include "tools/export/headless_export.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "app/app_info.h"
 #include "app/data_choice_checks.h"
@@ -137,11 +138,14 @@ int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const En
   if (options.dataModuleChanged) options.dataModuleChanged(&dm);
   struct Release {
     std::function<void()> run;
-    ~Release() { run(); }
+    void now() {
+      if (run) std::exchange(run, nullptr)();
+    }
+    ~Release() { now(); }
   };
   const std::string folder = dataFolderOf(options.dataFolder);
   bool opened = false;
-  const Release release{[&] {
+  Release release{[&] {
     // The data set and the logon are given back whatever happened: after an error, and after
     // an interrupt, whose cancelled request ends the run like any database error.
     if (options.dataModuleChanged) options.dataModuleChanged(nullptr);
@@ -177,13 +181,18 @@ int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const En
   data.CodeType = accInf.CODETYPE;
   job.SetDataSet(data);
 
+  int status = kExitFailed;
   try {
-    return exitOfRun(RunExport(job, ui, nullptr));
+    status = exitOfRun(RunExport(job, ui, nullptr));
   } catch (const std::exception& e) {
     // The writer's own failures (a folder that cannot be written) are not export errors.
     ui.error(std::string("中間ファイルの作成に失敗しました。\r") + e.what());
-    return kExitFailed;
   }
+  // The data set is given back before the status is known: a release whose information file
+  // could not be written leaves the data set marked, which the caller must learn.
+  release.now();
+  if (status == kExitCreated && failureLog.fileErrorCount() > 0) return kExitNotReleased;
+  return status;
 }
 
 }  // namespace zr

@@ -19,6 +19,9 @@ class TDM;
 inline constexpr int kExitCreated = 0;
 inline constexpr int kExitStopped = 1;  ///< stopped with information (no asset)
 inline constexpr int kExitFailed = 2;   ///< failed or refused
+/// The file was created, but an information file of the data set could not be written: the
+/// data set may still be marked in use (the failure log and the message say which file).
+inline constexpr int kExitNotReleased = 3;
 
 struct HeadlessExportOptions {
   std::string operatorCode;

@@ -1,6 +1,7 @@
 // zeimon-export: the export of the wizard without a window, for scripts and batch runs.
 //   zeimon-export --operator CODE --data FOLDER --out FILE [--function-id N]
-// Exit status 0 file created, 1 stopped with information (no asset), 2 failed or refused.
+// Exit status 0 file created, 1 stopped with information (no asset), 2 failed or refused,
+// 3 file created but the data set's information file could not be written (not released).
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "\n"
     "オペレータのパスワードは環境変数 ZEIMON_PASSWORD、なければ端末から入力します。\n"
     "データパスワードが設定されたデータは ZEIMON_DATA_PASSWORD、なければ端末から入力します。\n"
-    "終了コード: 0 作成, 1 対象なしで中止, 2 失敗または拒否\n";
+    "終了コード: 0 作成, 1 対象なしで中止, 2 失敗または拒否,\n"
+    "           3 作成したがデータ情報ファイルに書き込めず、データを解放できなかった\n";
 
 std::optional<std::string> environmentValue(const char* name) {
   const char* v = std::getenv(name);
