@@ -10,6 +10,7 @@ set(ZR_SCHEMA_SQL_FILES
   system/v11_0_1_cloud.sql
   system/v12_0_0_read_only.sql
   system/v14_0_0.sql
+  system/v14_0_0_child_place.sql
   system/server_routines.sql
   user/v10_0_0_base.sql
   user/v10_1_0.sql

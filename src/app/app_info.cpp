@@ -4,6 +4,7 @@
 
 #include "data/system_def.h"
 #include "platform/ini_file.h"
+#include "platform/known_folders.h"
 
 namespace zr {
 
@@ -17,8 +18,12 @@ struct Reader {
 
 }  // namespace
 
+std::string AppInfoFile(const std::string& programPath) {
+  return (std::filesystem::path(ProgramFilesDir(programPath)) / "AppInfo.ini").string();
+}
+
 int ReadAppInfo(const std::string& programPath, TAppInfoRec& info) {
-  const std::filesystem::path file = std::filesystem::path(programPath).parent_path() / "AppInfo.ini";
+  const std::filesystem::path file = AppInfoFile(programPath);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return 0;
   const IniFile ini(file.string());

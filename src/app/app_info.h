@@ -1,4 +1,5 @@
-// The application-information file "AppInfo.ini" beside the program: what the installed
+// The application-information file "AppInfo.ini" among the program's files (beside the
+// program, or in the installation's data folder, see ProgramFilesDir): what the installed
 // accounting product looks like (edition, folder and file names, titles). ReadAppInfo fills
 // the record and reports a missing, empty or unreadable file by its result; ApplyAppInfo
 // copies the values the shared library needs into its settings.
@@ -75,7 +76,9 @@ struct TAppInfoRec {
   std::string ZaimuYojitsuServerDir;
 };
 
-/// Reads "AppInfo.ini" from the folder of `programPath`.
+/// Where the program at `programPath` keeps "AppInfo.ini": in ProgramFilesDir.
+std::string AppInfoFile(const std::string& programPath);
+/// Reads AppInfoFile(`programPath`).
 /// 1 read; 0 file missing; -1 OEM value empty (the record is reset); -10 reading failed (the
 /// values read so far stay). A folder in place of the file counts as a failed read.
 int ReadAppInfo(const std::string& programPath, TAppInfoRec& info);

@@ -25,7 +25,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (int i = 0; i < 3; ++i) {
     const std::string& text = pieces[static_cast<std::size_t>(i)];
     if (text.empty()) continue;
-    if (!parseIntegerText(text, *numbers[i])) {
+    // The fields are 32-bit values: a number beyond 32 bits is refused like any other text.
+    int value = 0;
+    if (parseInt32Text(text, value)) {
+      *numbers[i] = value;
+    } else {
       cl.status = CommandLine::Status::BadField;
       cl.badField = i + 1;
       cl.badText = text;

@@ -40,6 +40,7 @@ class Opening final {
   const DataOpenRequest& m_request;
   bool m_prepared = false;
   bool m_marked = false;
+  bool m_connected = false;
 };
 
 DataOpenOutcome Opening::refuse(DataOpenStep step, std::initializer_list<std::string> lines) {
@@ -50,7 +51,8 @@ DataOpenOutcome Opening::refuse(DataOpenStep step, std::initializer_list<std::st
   const ModalResult answer = m_dm.ui().showMessage2(box);
   // A refused data set is no longer used by this program: its state goes back to free.
   close();
-  return {answer == ModalResult::Ok ? DataOpenResult::ChooseAgain : DataOpenResult::Stopped, step, m_prepared};
+  return {answer == ModalResult::Ok ? DataOpenResult::ChooseAgain : DataOpenResult::Stopped, step, m_prepared,
+          m_connected};
 }
 
 DataOpenOutcome Opening::run() {
@@ -62,7 +64,7 @@ DataOpenOutcome Opening::run() {
   m_dm.AccDatDisconnect(m_request.folder, false, false);
   if (prepared < 1) {
     close();
-    return {DataOpenResult::ChooseAgain, DataOpenStep::BeforeUse, false};
+    return {DataOpenResult::ChooseAgain, DataOpenStep::BeforeUse, false, false};
   }
   m_prepared = true;
 
@@ -74,6 +76,7 @@ DataOpenOutcome Opening::run() {
   const std::unique_ptr<ProgressWindow> window = m_dm.ui().showProgress(progress);
 
   if (!connect()) return refuse(DataOpenStep::Connect, {kMsgDataConnectFailed, kMsgChooseAgain});
+  m_connected = true;
   if (!fnGetAccInfo(m_dm, m_accInf, m_env))
     return refuse(DataOpenStep::BasicInfo, {kMsgDataConnectFailed, kMsgChooseAgain});
 
@@ -88,7 +91,7 @@ DataOpenOutcome Opening::run() {
   if (!fnGetExistsOpeDefSisetu(m_dm)) return refuse(DataOpenStep::Rights, {kMsgNoRights, kMsgChooseAgain});
   if (!HasAllSitenRights(m_dm, m_accInf, sys.OpCode))
     return refuse(DataOpenStep::BranchRights, {kMsgNoBranchRights, kMsgChooseAgain});
-  return {DataOpenResult::Opened, DataOpenStep::None, true};
+  return {DataOpenResult::Opened, DataOpenStep::None, true, true};
 }
 
 }  // namespace

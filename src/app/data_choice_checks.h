@@ -47,9 +47,11 @@ enum class DataOpenStep {
 struct DataOpenOutcome {
   DataOpenResult result = DataOpenResult::Stopped;
   DataOpenStep step = DataOpenStep::None;
-  /// The use preparation passed: the data set counts as opened in this run (the wizard's
-  /// DataOpened) and needs its end-of-use work when it is closed.
+  /// The use preparation passed: the data set needs its end-of-use work when it is closed.
   bool prepared = false;
+  /// The connection proper succeeded (the wizard's DataOpened: only a data set that was
+  /// connected counts as opened in this run).
+  bool connected = false;
 };
 
 struct DataOpenRequest {

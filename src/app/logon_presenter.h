@@ -1,8 +1,7 @@
-// LogonPresenter: the logon dialog TLogonBox. OK reads the chosen location's database account
-// from the settings file, connects the system database, lets the logon procedure check the
-// operator and record the logon, then reads the operator's name and flags. A refusal is shown
-// through the UI port and keeps the dialog open; a database error after the connection is
-// logged and closes the dialog with Cancel, which ends the program.
+// LogonPresenter: the logon dialog TLogonBox. OK runs the operator's logon of the data layer
+// (LogonOperator) for the typed code and password at the chosen location and turns its outcome
+// into the dialog's message: a refusal keeps the dialog open; a database error after the
+// connection closes the dialog with Cancel, which ends the program.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "app/app_ini_create_presenter.h"
+#include "data/operator_logon.h"
 #include "data/system_def.h"
 
 namespace zr {
@@ -20,8 +20,9 @@ class LogonView;
 class TDM;
 class UiPort;
 
-/// The version number the logon procedure is told.
-inline constexpr int kLogonAppVersion = 2;
+/// Shows the message of a logon outcome at location `mode` (nothing for a logon or a silent
+/// end). Both the logon dialog and the headless export show their outcomes through it.
+void ReportLogonOutcome(UiPort& ui, const TSystemDef& sys, const LogonResult& result, ConnectMode mode);
 
 class LogonPresenter final {
  public:
@@ -59,11 +60,6 @@ class LogonPresenter final {
  private:
   /// The location mode of this OK: 2 when the program runs server-based, else the radio.
   ConnectMode chosenMode() const;
-  void showConnectionFailure(std::int64_t code, int sqlCode, const std::string& text, bool databaseError,
-                             ConnectMode mode);
-  /// Steps after the connection; false when the dialog stays open.
-  bool logonOperator(ConnectMode mode, std::int32_t code, const std::string& password);
-
   Deps m_deps;
   std::unique_ptr<LogonView> m_view;
 };

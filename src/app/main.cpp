@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,25 +11,24 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QThread>
 
 #include "app/forms/app_ini_create_dialog.h"
 #include "app/forms/logon_dialog.h"
+#include "app/bsdi_data_store.h"
+#include "app/export_session.h"
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
 #include "app/program_entry.h"
-#include "app/wizard_presenter.h"
+#include "app/shared_data_exchange.h"
 #include "app/wizard_hooks.h"
-#include "app/wizard_start_up.h"
-#include "data/acc_info.h"
-#include "data/data_module.h"
-#include "data/embedded_engine.h"
+#include "app/wizard_presenter.h"
 #include "data/failure_log.h"
 #include "data/system_def.h"
-#include "export/hojin_zei_genka19_data_make.h"
-#include "export/hojin_zei_genka_data_export.h"
 #include "library/forms/module_dialog.h"
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
@@ -36,7 +36,6 @@
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
-#include "selection/data_set_marking.h"
 
 namespace {
 
@@ -87,82 +86,90 @@ bool hasDisplay() {
   return false;
 }
 
+// The data communication of the library, created on first use with the wizard as owner; only
+// its two cloud-share operations are asked.
+class CloudShare final {
+ public:
+  explicit CloudShare(zr::UiPort& ui) : m_ui(ui) {}
+  int operator()(bool closing, const std::string& folder) {
+    if (!m_form) m_form = std::make_unique<zr::TfmDataTusin>(zr::BsdiServices(m_ui), zr::ModuleViewFactory{});
+    return closing ? m_form->CloudShareSend(folder) : m_form->CloudShareReceive(folder);
+  }
+
+ private:
+  zr::UiPort& m_ui;
+  std::unique_ptr<zr::TfmDataTusin> m_form;
+};
+
 int run(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zeimon-rendo"));
+  // The installed desktop entry and icon carry the program's name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zeimon-rendo"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zeimon-rendo")));
   zr::QtUiPort ui;
+  const zr::SystemEnvironment env;
+  const zr::KnownFolders folders(env);
+  const std::string runtime = folders.runtimeDir();
+
+  const auto instance = zr::AcquireInstance(ui, runtime);
+  if (!instance) return 1;
+  QApplication::setApplicationDisplayName(QString::fromUtf8(zr::msg::kApplicationTitle));
+
+  zr::LibraryState state;
+  state.AppVersion = ZR_APP_VERSION;
+  const zr::SystemClock clock;
+  // The export session: job, data module, logon, opening, export and release. A fatal database
+  // error ends the event loop, so the normal end runs.
+  zr::ExportSession session({ui, env, state, clock, zr::RegistryStore::defaultPath(env), &zr::LogonDialog::create,
+                             &zr::AppIniCreateDialog::create, &recordWindowMetrics, [] { quitLater(1); }});
+
+  // The library dialogs keep their window sizes and the processing history in the databases.
+  zr::BsdiDataStore stores(session.dm(), env, clock);
+  zr::ModuleRegistry modules;
+  zr::LibraryModuleDeps moduleDeps{ui, state.hooks.HostQueryHook, &zr::MakeModuleDialog};
+  moduleDeps.sizes = &stores;
+  moduleDeps.history = &stores;
+  moduleDeps.opCode = &state.sys.OpCode;
+  zr::RegisterLibraryModules(modules, moduleDeps);
+  zr::WizardHooks hooks(state, ui, env, modules);
+  hooks.AttachDataModule(session.dm());
+
+  CloudShare cloud(ui);
+  zr::SharedDataExchange shared(session.dm(), env);
+  zr::WizardWindow window;
+  zr::WizardPresenter presenter({ui, env, state, &window, runtime, session, &hooks,
+                                 [&cloud](bool closing, const std::string& folder) { return cloud(closing, folder); },
+                                 &shared,
+                                 [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
+  window.setPresenter(&presenter);
+  // Once the form was created, whatever happens the end runs: the data set and the logon are
+  // released, the settings written and a calling program gets its window back and a result.
+  struct FormEnd {
+    zr::WizardPresenter& presenter;
+    ~FormEnd() { presenter.FormDestroy(); }
+  };
   try {
-    const zr::SystemEnvironment env;
-    const zr::KnownFolders folders(env);
-    const std::string runtime = folders.runtimeDir();
-
-    const auto instance = zr::AcquireInstance(ui, runtime);
-    if (!instance) return 1;
-    QApplication::setApplicationDisplayName(QString::fromUtf8(zr::msg::kApplicationTitle));
-
-    zr::LibraryState state;
-    state.AppVersion = ZR_APP_VERSION;
-    zr::TACCINF accInf;
-    // The data module and the start-up come after the form's creation; the export job reaches
-    // them only when the wizard finishes, through these.
-    zr::TDM* dataModule = nullptr;
-    const zr::WizardStartUp* startUpDone = nullptr;
-
-    zr::ModuleRegistry modules;
-    zr::RegisterLibraryModules(modules, {ui, state.hooks.HostQueryHook, &zr::MakeModuleDialog});
-    zr::WizardHooks hooks(state, ui, env, modules);
-
-    zr::WizardWindow window;
-    auto makeLoader = [&]() -> std::unique_ptr<zr::IDataMaker> {
-      return std::make_unique<zr::THojinZeiGenka19DataMake>(*dataModule, accInf, startUpDone->Operator.Eras, ui);
-    };
-    zr::WizardPresenter presenter({ui, env, state, &window, runtime, zr::RegistryStore::defaultPath(env),
-                                   [&env, makeLoader](const zr::ExportJobSetup& setup) {
-                                     return std::make_unique<zr::THojinZeiGenkaDataExport>(env, setup, makeLoader);
-                                   },
-                                   &hooks});
-    window.setPresenter(&presenter);
     // Qt has taken its own options out of argv by now.
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!presenter.FormCreate(args)) return 1;
+    const bool created = presenter.FormCreate(args);
+    const FormEnd end{presenter};
+    if (!created) return 1;
     QApplication::setApplicationDisplayName(QString::fromStdString(presenter.Caption));
 
-    // The data module and its failure log live for the whole run. A fatal database error ends
-    // the event loop, so the normal end runs.
-    const zr::SystemClock clock;
-    zr::FailureLog failureLog(
-        state, ui, env, clock,
-        [&dataModule] { return dataModule != nullptr ? dataModule->IBDatabaseDAT.databaseName() : std::string(); },
-        [] { quitLater(1); });
-    zr::TDM dm(state, ui, failureLog, env);
-    dataModule = &dm;
-    hooks.AttachDataModule(dm);
-    zr::InstallDataSetMarking(dm, accInf, env);
-
-    zr::WizardStartUp startUp({ui, env, state, dm, &zr::LogonDialog::create, &zr::AppIniCreateDialog::create,
-                               [&env](const zr::TSystemDef& sys) { zr::PrepareEmbeddedEngine(env, sys); },
-                               &recordWindowMetrics});
-    if (!startUp.StartUp()) {
-      presenter.FormDestroy();
-      return 1;
-    }
-    startUpDone = &startUp;
-    window.setFirstShowHandler([&startUp, &ui] {
-      if (!startUp.FormShowFirst()) {
+    if (!session.StartUp()) return 1;
+    window.setFirstShowHandler([&session, &ui] {
+      if (!session.LogOnWithDialog()) {
         quitLater(1);
         return;
       }
       std::vector<zr::EraStart> eras;
-      for (const zr::TGengoRec& era : startUp.Operator.Eras) eras.push_back({era.Name, era.StartDate});
+      for (const zr::TGengoRec& era : session.startUp().Operator.Eras) eras.push_back({era.Name, era.StartDate});
       ui.setEras(std::move(eras));
     });
     quitOnTerminationSignals(app);
     window.show();
-    const int rc = QApplication::exec();
-    zr::UninstallDataSetMarking(dm);
-    startUp.LogOff();
-    presenter.FormDestroy();
-    return rc;
+    return QApplication::exec();
   } catch (const std::exception& e) {
     ui.error(e.what());
     return 2;

@@ -16,6 +16,7 @@
 #include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
+#include "selection/data_roots.h"
 
 namespace zr {
 
@@ -54,6 +55,8 @@ bool WizardStartUp::StartUp() {
   try {
     InitEnvironment();
     if (m_deps.prepareEngine) m_deps.prepareEngine(sys);
+    // From here on the data module deletes and overwrites only inside the data roots.
+    ProtectDataRoots(m_deps.dm, m_deps.env);
     return true;
   } catch (const std::exception&) {
     m_deps.ui.messageBox(MessageKind::Error, StartupError, MessageButtons::Yes);
@@ -152,11 +155,29 @@ bool WizardStartUp::FormShowFirst() {
     m_deps.dm.AccDefDisconnect();
     return false;
   }
+  return readOperator();
+}
+
+LogonOutcome WizardStartUp::LogOn(const LogonRequest& request) {
+  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  const LogonResult result = zr::LogonOperator(m_deps.dm, m_deps.env, request);
+  ReportLogonOutcome(m_deps.ui, m_deps.state.sys, result, request.mode);
+  LoggedOn = result.outcome == LogonOutcome::LoggedOn;
+  if (!LoggedOn) {
+    m_deps.dm.AccDefDisconnect();
+    return result.outcome;
+  }
+  return readOperator() ? LogonOutcome::LoggedOn : LogonOutcome::LogonError;
+}
+
+bool WizardStartUp::readOperator() {
   if (!fnGetSysDef(m_deps.dm, Operator)) {
     LogOff();
     return false;
   }
   Operator.Eras = ReadEraTable(m_deps.dm);
+  // The system database names the data places and shared areas: they are data roots too.
+  ProtectDataRoots(m_deps.dm, m_deps.env);
   return true;
 }
 

@@ -52,6 +52,9 @@ class WizardStartUp final {
   /// The first show of the wizard window. False when the program must end now (after a
   /// cancelled or failed logon, or when the operator's settings cannot be read).
   [[nodiscard]] bool FormShowFirst();
+  /// The logon without a dialog (code and password given): the outcome's message is shown;
+  /// LoggedOn also needs the operator's settings, else the result is LogonError.
+  [[nodiscard]] LogonOutcome LogOn(const LogonRequest& request);
   /// The end of the run: removes the operator's logon row and disconnects the system database.
   void LogOff();
 
@@ -60,6 +63,9 @@ class WizardStartUp final {
   TOperatorSettings Operator;
 
  private:
+  /// After a logon: the operator's settings and the era table; false (logged off) on failure.
+  bool readOperator();
+
   Deps m_deps;
 };
 

@@ -178,7 +178,7 @@ bool TDataInfomation::GetDataInfoRec(TDataInfomationRec& out) {
   return true;
 }
 
-bool TDataInfomation::infoRecReported(TDataInfomationRec& out, const char* operation) {
+bool TDataInfomation::GetDataInfoRecReported(TDataInfomationRec& out, const char* operation) {
   try {
     return GetDataInfoRec(out);
   } catch (const DbError& e) {
@@ -267,7 +267,7 @@ void TDataInfomation::readServer(const std::string& folder, const std::string& h
       rec.STATUS = kDataStatusUnreadable;
     } else {
       TDataInfomationRec info;
-      if (infoRecReported(info, "TDataInfomation.ReadIniFile")) rec = std::move(info);
+      if (GetDataInfoRecReported(info, "TDataInfomation.ReadIniFile")) rec = std::move(info);
       m_dm.AccDatDisconnect(folder, false, false);
       rec.STATUS = m_dm.AccDatInConnection(1, host, false, folder) ? kDataStatusInUse : kDataStatusFree;
     }
@@ -516,7 +516,7 @@ void TDataInfomation::markInUseNow(const std::string& folder) {
   TDataInfomationRec rec;
   bool haveInfo = true;
   if (fs::exists(iniFilePath(folder), ec)) rec = readFile(folder);
-  else haveInfo = infoRecReported(rec, "TDataInfomation.MarkInUse");
+  else haveInfo = GetDataInfoRecReported(rec, "TDataInfomation.MarkInUse");
   rec.STATUS = kDataStatusInUse;
   rec.OPCODE = m_dm.state().sys.OpCode;
   rec.OPERATOR = m_dm.state().sys.OpName;
@@ -532,7 +532,7 @@ TDataInfomationRec TDataInfomation::MarkFree(const std::string& folder, bool toF
     rec = readFile(folder);
     known = true;
   } else if (m_dm.IBDatabaseDAT.isConnected()) {
-    known = infoRecReported(rec, "TDataInfomation.MarkFree");
+    known = GetDataInfoRecReported(rec, "TDataInfomation.MarkFree");
   }
   rec.STATUS = kDataStatusFree;
   rec.OPCODE = 0;

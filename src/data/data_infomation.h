@@ -103,6 +103,9 @@ class TDataInfomation final {
   /// nothing is connected). False after a reported database error; a dynamic SQL error
   /// (335544569) is not reported but thrown on to the caller as DbError.
   bool GetDataInfoRec(TDataInfomationRec& rec);
+  /// GetDataInfoRec for callers outside the data layer: a dynamic SQL error is reported too,
+  /// under `operation`, and gives false.
+  bool GetDataInfoRecReported(TDataInfomationRec& rec, const char* operation);
   /// The record a data list shows. Stand-alone: from the information file; a database without
   /// one (and not on a network drive) is opened once to write it, and gives STATUS 0 when it
   /// cannot be opened. Server modes: STATUS 3 with the holder when the data-list row is locked,
@@ -138,8 +141,6 @@ class TDataInfomation final {
  private:
   TDataInfomationRec readFile(const std::string& folder) const;
   bool writeFile(const std::string& folder, const std::string& section, const TDataInfomationRec& rec) const;
-  /// GetDataInfoRec with a dynamic SQL error reported under `operation`.
-  bool infoRecReported(TDataInfomationRec& out, const char* operation);
   /// Saves the file; a refused or failed save is logged and shown (ReportFileError).
   bool saveReported(const IniFile& ini) const;
   bool writeFileAllowed() const;

@@ -14,6 +14,10 @@ namespace zr {
 
 namespace {
 
+// Members of every data place: a layer of the current version that is also applied to a
+// database of that version built before it.
+constexpr std::string_view kSystemChildPlaceLayer = "system/v14_0_0_child_place.sql";
+
 struct Layer {
   SchemaVersion version;
   std::string_view script;
@@ -24,6 +28,7 @@ constexpr Layer kSystemLayers[] = {
     {kSystemSchemaCloud, "system/v11_0_1_cloud.sql"},
     {kSystemSchemaReadOnly, "system/v12_0_0_read_only.sql"},
     {kSystemSchemaCurrent, "system/v14_0_0.sql"},
+    {kSystemSchemaCurrent, kSystemChildPlaceLayer},
 };
 
 constexpr Layer kUserLayers[] = {
@@ -135,6 +140,37 @@ SchemaResult createSystemDatabase(const std::string& databaseName, const fb::Con
   return buildDatabase(databaseName, params,
                        Build{kSystemLayers, version, options.serverRoutines ? kSystemRoutines : std::string_view{},
                              kStampSystemVersion});
+}
+
+SchemaResult upgradeSystemDatabase(const std::string& databaseName, const fb::ConnectParams& params) {
+  try {
+    fb::Attachment attachment = fb::Attachment::connect(databaseName, params);
+    bool missing = false;
+    {
+      fb::Transaction tra(attachment, fb::TransactionKind::ReadCommitted);
+      tra.start();
+      SchemaVersion version;
+      {
+        fb::Statement st(tra, "SELECT MAJOR,MINOR1,MINOR2 FROM VERSION WHERE REC=1");
+        st.open();
+        if (st.next())
+          version = {static_cast<int>(st.getInt("MAJOR")), static_cast<int>(st.getInt("MINOR1")),
+                     static_cast<int>(st.getInt("MINOR2"))};
+      }
+      fb::Statement st(tra,
+                       "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS\n"
+                       "WHERE RDB$RELATION_NAME='CHILD_DATALIST' AND RDB$FIELD_NAME='DATAPLACEREC'");
+      st.open();
+      missing = !(version < kSystemSchemaCurrent) && st.next() && st.getInt("N") == 0;
+      st.close();
+      tra.commit();
+    }
+    if (missing) attachment.executeScript(schemaScript(kSystemChildPlaceLayer));
+    attachment.detach();
+    return {true, {}};
+  } catch (const DbError& e) {
+    return {false, std::string(kSystemChildPlaceLayer) + ": " + e.message};
+  }
 }
 
 SchemaResult createUserDatabase(const std::string& databaseName, const fb::ConnectParams& params,

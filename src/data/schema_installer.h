@@ -69,6 +69,11 @@ struct SchemaResult {
                                                 SchemaVersion version = kSystemSchemaCurrent,
                                                 SchemaOptions options = {});
 
+/// Brings an existing system database of the current version up to this program's structure:
+/// applies the layers of that version it lacks (the members of every data place). A database
+/// that has them, or of an older version, is left as it is.
+[[nodiscard]] SchemaResult upgradeSystemDatabase(const std::string& databaseName, const fb::ConnectParams& params);
+
 /// Creates the user database (qxacc.fdb) of a data set, without rows of its own beyond the
 /// version: the data set's settings are written by whoever creates the data set.
 [[nodiscard]] SchemaResult createUserDatabase(const std::string& databaseName, const fb::ConnectParams& params,

@@ -129,6 +129,7 @@ TComDataExport::TComDataExport(const Environment& env, ExportJobSetup setup)
   FTargetName = kTargetNameHojinZeiGenka;
   FTargetCode = kTargetCodeHojinZeiGenka;
   FCallerFunctionId = setup.FunctionId;
+  FFileFromCaller = setup.FunctionId != 0 || setup.FileFromCaller;
   FGyoumuPrefix = kGyoumuPrefixHojinZeiGenka;
 
   FVersion = kFormatVersion;
@@ -158,6 +159,7 @@ TComDataExport::TComDataExport(const Environment& env, ExportJobSetup setup)
 }
 
 TComDataExport::~TComDataExport() {
+  if (!FWriteSettingsOnDestroy) return;
   try {
     (void)WriteSettings();
   } catch (...) {
@@ -179,8 +181,9 @@ void TComDataExport::ReadSettings() {
   const IniFile ini(SettingsPath());
   FIniData = ini.readString(section, kSettingsKeyData, "");
   FKomonsakiName = ini.readString(section, kSettingsKeyKomonsaki, "");
-  // A calling program chose the file; the remembered path is not used then.
-  if (FCallerFunctionId == 0) FExportFile = ini.readString(section, kSettingsKeyExportFile, "");
+  // A calling program chose the file; the remembered path is not used then, also when the
+  // caller's function number is 0.
+  if (!FFileFromCaller) FExportFile = ini.readString(section, kSettingsKeyExportFile, "");
 }
 
 bool TComDataExport::WriteSettings() {
@@ -190,7 +193,7 @@ bool TComDataExport::WriteSettings() {
   if (ini.status() == IniFile::LoadStatus::Unreadable) return false;
   ini.writeString(section, kSettingsKeyData, FIniData);
   ini.writeString(section, kSettingsKeyKomonsaki, FKomonsakiName);
-  if (FCallerFunctionId == 0) ini.writeString(section, kSettingsKeyExportFile, FExportFile);
+  if (!FFileFromCaller) ini.writeString(section, kSettingsKeyExportFile, FExportFile);
   return ini.save();
 }
 

@@ -42,6 +42,9 @@ struct ExportJobSetup {
   std::string ProgramPath;     ///< full path of the running program
   std::string ExportFile;      ///< file named by a calling program; empty when started without one
   int FunctionId = 0;          ///< function number of a calling program; 0 when started without one
+  /// A calling program named the file (also with function number 0): the remembered file is
+  /// then neither read nor written.
+  bool FileFromCaller = false;
   std::string ProductKeyPath;  ///< the product's registry key path (application information Application/RegKey)
   std::string ProductCode;     ///< the product code (application information Zaimu/RegKey)
   std::string RegistryPath;    ///< the registry store file; empty: RegistryStore::defaultPath
@@ -70,13 +73,14 @@ class TComDataExport {
   /// the product's name and version from the registry store, the target constants, then
   /// ReadSettings. `env` gives the common application-data folder; it is not kept.
   TComDataExport(const Environment& env, ExportJobSetup setup);
-  /// Writes the settings (WriteSettings); a failure is ignored, because a destructor cannot
-  /// report it. Call WriteSettings first where a failure must be seen.
+  /// Writes the settings (WriteSettings) unless FWriteSettingsOnDestroy was cleared; a failure
+  /// is ignored, because a destructor cannot report it. Call WriteSettings first where a failure
+  /// must be seen.
   virtual ~TComDataExport();
   TComDataExport(const TComDataExport&) = delete;
   TComDataExport& operator=(const TComDataExport&) = delete;
 
-  /// Reads DATA, KOMONSAKI and, when FCallerFunctionId is 0, EXPORTFILE from the section of
+  /// Reads DATA, KOMONSAKI and, unless a caller chose the file, EXPORTFILE from the section of
   /// FTargetCode; a missing file, section or key reads as empty, an unknown target code reads
   /// nothing.
   void ReadSettings();
@@ -116,6 +120,10 @@ class TComDataExport {
   std::string FTargetName;
   std::string FTargetCode;
   int FCallerFunctionId = 0;
+  /// The file came from a calling program (a function number other than 0, or FileFromCaller).
+  bool FFileFromCaller = false;
+  /// Cleared by a program that stops before it ran: a job that never worked writes nothing.
+  bool FWriteSettingsOnDestroy = true;
   std::string FGyoumuPrefix;
   int FVersion = 0;
   int FFunctionId = 0;

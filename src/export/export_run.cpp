@@ -21,7 +21,7 @@ bool isInformational(int code) { return code == kErrNoAssets || code == kErrStop
 
 }  // namespace
 
-int RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
+ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
   try {
     // The writer builds the file beside the target and replaces the target only when saved;
     // leaving this scope unsaved removes what it wrote.
@@ -30,16 +30,16 @@ int RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
     job.SetBasicNode(doc);
     job.WriteDataNode(doc);
     doc.SaveToFile();
-    return kExportCreated;
+    return ExportOutcome::Created;
   } catch (const EDataExportError& e) {
     if (progress != nullptr) progress->setAnimeActive(false);
     const std::string text = std::string(e.what()) + "\r" + e.Detail + "\r";
     if (isInformational(e.Code)) {
       ui.messageBox(MessageKind::Information, text, MessageButtons::Ok);
-      return kExportStopped;
+      return ExportOutcome::Stopped;
     }
     ui.messageBox(MessageKind::Error, text, MessageButtons::Ok);
-    return kExportFailed;
+    return ExportOutcome::Failed;
   }
 }
 

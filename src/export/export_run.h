@@ -11,12 +11,16 @@ class ProgressWindow;
 class TComDataExport;
 class UiPort;
 
-/// Results of RunExport.
-inline constexpr int kExportCreated = 1;
-inline constexpr int kExportStopped = 3;  ///< information shown; the wizard stays open
-inline constexpr int kExportFailed = 4;   ///< error shown
+/// How an export ended, from the run to the wizard's result code and zeimon-export's exit status.
+enum class ExportOutcome {
+  Created,
+  Stopped,     ///< information shown (no asset); the wizard stays open
+  Failed,      ///< error shown
+  NotWritten,  ///< the file could not be written (the writer's own failure); the caller shows it
+};
 
-/// `progress` is the wizard's progress window while it is shown; it may be null.
-[[nodiscard]] int RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress);
+/// `progress` is the wizard's progress window while it is shown; it may be null. Returns
+/// Created, Stopped or Failed; the writer's failures are thrown.
+[[nodiscard]] ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress);
 
 }  // namespace zr

@@ -35,6 +35,9 @@ void RegisterLibraryModules(ModuleRegistry& registry, const LibraryModuleDeps& d
     return [deps] {
       BsdiServices services(deps.ui);
       services.hostQuery = &deps.hostQuery;
+      services.sizes = deps.sizes;
+      services.history = deps.history;
+      if (deps.opCode != nullptr) services.opCode = *deps.opCode;
       return std::make_unique<T>(std::move(services), deps.makeView);
     };
   };

@@ -44,6 +44,11 @@ struct LibraryModuleDeps {
   /// The host-query slot of the program (read at each call; it may be empty).
   const HostQueryFn& hostQuery;
   ModuleViewFactory makeView;
+  /// The window sizes and the processing history of the modules' dialogs; may be null.
+  FormSizeStore* sizes = nullptr;
+  ProcHistoryStore* history = nullptr;
+  /// The logged-on operator's code, read when a module is created; may be null.
+  const int* opCode = nullptr;
 };
 
 /// Reserves "QvDataSenkaku" and registers "QvDataTusin", "QvTusinSettei",

@@ -41,7 +41,9 @@ ProgressLayout LayoutProgress(LabelPosition position, bool cancelButton, int lab
 
 ProgressAnimation ProgressAnimationOf(const std::string& aviFile) {
   std::error_code ec;
-  if (aviFile.empty() || !std::filesystem::is_regular_file(aviFile, ec)) return ProgressAnimation::None;
+  if (aviFile.empty()) return ProgressAnimation::None;
+  // A named file that is missing (or no file) still shows that work is going on.
+  if (!std::filesystem::is_regular_file(aviFile, ec)) return ProgressAnimation::Indicator;
   std::ifstream in(aviFile, std::ios::binary);
   char head[8] = {};
   in.read(head, sizeof head);

@@ -136,14 +136,21 @@ std::string IniFile::readString(const std::string& section, const std::string& k
 }
 
 int IniFile::readInteger(const std::string& section, const std::string& key, int defaultValue) const {
-  const std::string text = readString(section, key, "");
+  int value = 0;
+  return parseInt32Text(readString(section, key, ""), value) ? value : defaultValue;
+}
+
+bool parseInt32Text(const std::string& text, int& out) {
   long long value = 0;
-  if (!parseIntegerText(text, value)) return defaultValue;
+  if (!parseIntegerText(text, value)) return false;
   // "$" numbers are 32-bit patterns: "$FFFFFFFF" is -1, as in the product's conversion.
-  if (text.find('$') != std::string::npos && value > INT_MAX && value <= static_cast<long long>(UINT32_MAX))
-    return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-  if (value < INT_MIN || value > INT_MAX) return defaultValue;
-  return static_cast<int>(value);
+  if (text.find('$') != std::string::npos && value > INT_MAX && value <= static_cast<long long>(UINT32_MAX)) {
+    out = static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    return true;
+  }
+  if (value < INT_MIN || value > INT_MAX) return false;
+  out = static_cast<int>(value);
+  return true;
 }
 
 std::vector<std::string> IniFile::readSections() const {

@@ -95,5 +95,8 @@ class IniFile final {
 /// by hexadecimal digits; surrounding blanks are not allowed. nullopt-free form: returns false
 /// when `text` is not such an integer.
 bool parseIntegerText(const std::string& text, long long& out);
+/// A 32-bit integer text: a decimal number in the 32-bit range, or a "$" number of at most 32
+/// bits taken as its bit pattern ("$FFFFFFFF" is -1). False for anything else.
+bool parseInt32Text(const std::string& text, int& out);
 
 }  // namespace zr

@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kCommonAppDataDefault = "/var/lib";
 constexpr const char* kSystemDir = "/usr/lib";
 constexpr const char* kTempDefault = "/tmp";
+// The data folder of an installation, relative to its prefix; the build's install rules put
+// the program's files there.
+constexpr const char* kInstalledFilesDir = ZR_PROGRAM_FILES_DIR;
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 
 bool isFolder(const std::string& path) {
@@ -122,6 +125,16 @@ std::string KnownFolders::programDir() const {
   const std::string program = m_env.programPath();
   if (program.empty()) return {};
   return WithoutTrailingSeparator(std::filesystem::path(program).parent_path().string());
+}
+
+std::string ProgramFilesDir(const std::string& programPath) {
+  if (programPath.empty()) return {};
+  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+  if (folder.filename() == "bin") {
+    const std::filesystem::path installed = folder.parent_path() / kInstalledFilesDir;
+    if (isFolder(installed.string())) return WithoutTrailingSeparator(installed.string());
+  }
+  return WithoutTrailingSeparator(folder.string());
 }
 
 }  // namespace zr

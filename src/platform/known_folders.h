@@ -9,6 +9,8 @@
 //   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp/zeimon-<uid>, made
 //                            for this user alone (0700); empty when that folder exists but
 //                            is not this user's private folder (lock files, sockets)
+//   program's files          the program's folder; <prefix>/share/zeimon for a program
+//                            installed in <prefix>/bin beside that folder (the Debian package)
 #pragma once
 
 #include <string>
@@ -37,5 +39,11 @@ class KnownFolders final {
  private:
   const Environment& m_env;
 };
+
+/// The program's own files lie beside the program (a build folder, a private copy), except
+/// in an installation that keeps programs and data apart: a program in "<prefix>/bin" takes
+/// "<prefix>/share/zeimon" when that folder exists (/usr/bin and /usr/share/zeimon of the
+/// package). Empty for an empty path; no trailing separator.
+std::string ProgramFilesDir(const std::string& programPath);
 
 }  // namespace zr

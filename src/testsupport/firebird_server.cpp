@@ -173,6 +173,11 @@ std::string randomPassword() {
 
 void OwnEngineRoot::SetUp() { ASSERT_TRUE(useOwnEngineRoot()) << "the Firebird files are not installed"; }
 
+void ServerEngineRoot::SetUp() {
+  const FirebirdServer& server = FirebirdServer::shared();
+  ASSERT_TRUE(useOwnEngineRoot(server.running() ? server.port() : 0)) << "the Firebird files are not installed";
+}
+
 bool useOwnEngineRoot(int defaultPort) {
   static std::unique_ptr<TempDir> root;
   static bool ok = false;

@@ -40,6 +40,14 @@ class OwnEngineRoot final : public ::testing::Environment {
   void SetUp() override;
 };
 
+/// The global test environment of a program whose tests reach the shared server: the server
+/// starts before the first database call, so that useOwnEngineRoot() can take its port as the
+/// default one ("127.0.0.1:<path>" then reaches the server).
+class ServerEngineRoot final : public ::testing::Environment {
+ public:
+  void SetUp() override;
+};
+
 class FirebirdServer final {
  public:
   /// The server of this test program: started on the first call, stopped at its end.

@@ -24,6 +24,9 @@ TEST(CommandLine, CutsTheOneArgumentIntoFourFields) {
       {"window that is not an integer", {"abc,1,2,x"}, S::BadField, {}, 1},
       {"message number with a blank", {"1, 2,3,x"}, S::BadField, {}, 2},
       {"function number not hexadecimal", {"1,2,$G,x"}, S::BadField, {}, 3},
+      {"a 32-bit hexadecimal pattern is its signed value", {"$FFFFFFFF,2,3,x"}, S::OneArgument, {-1, 2, 3, "x"}, 0},
+      {"a decimal number beyond 32 bits is refused", {"1,4294967296,3,x"}, S::BadField, {}, 2},
+      {"a hexadecimal number beyond 32 bits is refused", {"1,2,$100000000,x"}, S::BadField, {}, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -165,6 +165,22 @@ TEST(StartUp, TheEngineIsPreparedWithTheFinishedEnvironment) {
   EXPECT_EQ(m.state.sys.CaptionHeight, 23);
 }
 
+// Once started, the program's data module deletes folders only inside the data roots.
+TEST(StartUp, TheDataModuleDeletesOnlyInsideTheDataRoots) {
+  LogonMachine m;
+  m.writeSettings("[LOCAL]\r\nSYSDIR=" + m.commonDir() + "/data\r\n");
+  WizardStartUp s = m.startUp();
+  ASSERT_TRUE(s.StartUp());
+  const std::string outside = m.dir.path() + "/outside";
+  const std::string inside = m.commonDir() + "/data/0001";
+  for (const std::string& folder : {outside, inside}) std::filesystem::create_directories(folder);
+  EXPECT_FALSE(m.dm.LocRmDir(outside, 0));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_EQ(m.ui.lines(), std::vector<std::string>{"error: ルート・システムディレクトリは、削除できません。<" + outside + "> "});
+  EXPECT_TRUE(m.dm.LocRmDir(inside, 0));
+  EXPECT_FALSE(std::filesystem::exists(inside));
+}
+
 // ---- The data-server settings dialog, opened from the logon dialog ----
 
 class ServerSettingsTest : public ::testing::Test {

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data_choice.h"
+#include "app/export_session.h"
 #include "app/messages.h"
 #include "data/system_def.h"
-#include "export/hojin_zei_genka_data_export.h"
 #include "platform/caller_window.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
@@ -35,17 +36,18 @@ class Machine {
   }
 
   WizardPresenter presenter(testing::ScriptedUi& ui) {
-    return WizardPresenter({ui, env, state, nullptr, dir.path(), dir.file("registry.ini"),
-                            [this](const ExportJobSetup& setup) {
-                              return std::make_unique<THojinZeiGenkaDataExport>(env, setup);
-                            }});
+    session = std::make_unique<ExportSession>(
+        ExportSession::Deps{ui, env, state, clock, dir.file("registry.ini"), {}, {}, {}, {}});
+    return WizardPresenter({ui, env, state, nullptr, dir.path(), *session});
   }
 
   std::string zeimonIni() const { return dir.file("common/corvel/vovizavorad/ini/Zeimon.ini"); }
 
   testing::TempDir dir;
   FixedEnvironment env;
+  FixedClock clock{DateTime::date(2024, 5, 1)};
   LibraryState state;
+  std::unique_ptr<ExportSession> session;
 };
 
 TEST(WizardStartUp, CreatesTheFormWithoutArguments) {
@@ -108,6 +110,9 @@ TEST(WizardStartUp, StopsWithTheMessageOfEachFailure) {
     WizardPresenter p = m.presenter(ui);
     EXPECT_FALSE(p.FormCreate(row.args));
     EXPECT_EQ(ui.lines(), std::vector<std::string>{"error: " + row.message});
+    // A stop inside the creation writes no settings.
+    p.FormDestroy();
+    EXPECT_FALSE(std::filesystem::exists(m.zeimonIni()));
   }
 }
 
@@ -138,7 +143,7 @@ TEST(WizardStartUp, ACallerGetsItsWindowBackAndTheResult) {
               std::vector<std::string>{"『ルミナ財務』から『法人税のゼイモン（減価償却）』へデータの連動を行います。"});
     EXPECT_EQ(p.Label4a, "");
     EXPECT_EQ(p.Edit4a, m.dir.file("out.xml"));
-    p.CloseRequested();
+    EXPECT_TRUE(p.CloseRequested());
     p.FormDestroy();
   }
   EXPECT_EQ(caller.receive(1000), "FOREGROUND");
@@ -160,6 +165,47 @@ TEST(WizardStartUp, AStopAfterTheCallerWasDisabledGivesItBack) {
   EXPECT_EQ(caller.receive(1000), "ENABLE 0");
   EXPECT_EQ(caller.receive(1000), "ENABLE 1");
   EXPECT_EQ(caller.receive(1000), "POST 1025 7 2");
+}
+
+TEST(DataChoice, TheSelectionsParametersFollowTheDataKind) {
+  struct Row {
+    const char* name;
+    int dataKind;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"corporations (this target)", 1, "SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=14"},
+      {"individuals", 2, "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=14"},
+      {"any data", 0, "SyoriType=3\rJyokenSet=1\rDataVerMajor=14"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(WizardDataChoice::SelectionParams(3, row.dataKind, "14"), row.text);
+  }
+}
+
+TEST(WizardFilePage, TheBrowseButtonOffersTheSaveDialog) {
+  Machine m;
+  m.dir.write("home/Documents/前回.xml", "x");
+  testing::ScriptedUi ui;
+  WizardPresenter p = m.presenter(ui);
+  ASSERT_TRUE(p.FormCreate({}));
+  // An existing file becomes the dialog's file name; the confirmed name goes to the edit.
+  p.Edit4aChange(m.dir.file("home/Documents/前回.xml"));
+  ui.answer(ModalResult::Ok, m.dir.file("home/Documents/新.xml"));
+  p.BitBtn4aClick();
+  ASSERT_EQ(ui.transcript().size(), 1u);
+  EXPECT_EQ(ui.transcript()[0].title, "中間ﾌｧｲﾙの指定");
+  EXPECT_EQ(ui.transcript()[0].text, m.dir.file("home/Documents/前回.xml"));
+  EXPECT_EQ(p.Edit4a, m.dir.file("home/Documents/新.xml"));
+  // A name that is no file leaves the dialog's name empty; Cancel keeps the edit.
+  ui.clear();
+  ui.answer(ModalResult::Cancel);
+  p.BitBtn4aClick();
+  ASSERT_EQ(ui.transcript().size(), 1u);
+  EXPECT_EQ(ui.transcript()[0].text, "");
+  EXPECT_EQ(p.Edit4a, m.dir.file("home/Documents/新.xml"));
+  p.FormDestroy();
 }
 
 TEST(WizardStartUp, CancelAsksAndSetsTheResult) {

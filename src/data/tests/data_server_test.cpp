@@ -24,17 +24,8 @@ using testing::FirebirdServer;
 using testing::TdmHarness;
 using testing::fileBytes;
 
-// The server starts before the first database call, so that this program's client can take
-// the server's port as its default one: "127.0.0.1:<path>" then reaches the server.
-class ServerEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const FirebirdServer& server = FirebirdServer::shared();
-    ASSERT_TRUE(testing::useOwnEngineRoot(server.running() ? server.port() : 0))
-        << "the Firebird files are not installed";
-  }
-};
-[[maybe_unused]] ::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] ::testing::Environment* const gServer =
+    ::testing::AddGlobalTestEnvironment(new testing::ServerEngineRoot);
 
 std::string protocolOf(fb::Attachment& att) {
   return testing::queryText(att,

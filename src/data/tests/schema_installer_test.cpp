@@ -320,6 +320,53 @@ TEST_F(SchemaInstallerTest, MemberRowsFollowTheirParentRow) {
   EXPECT_THROW(exec(att, "INSERT INTO CHILD_DATALIST(REC,ROWNO) VALUES(99,1)"), DbError);
 }
 
+TEST_F(SchemaInstallerTest, MembersOfAnotherPlaceFollowTheirParentRow) {
+  fb::Attachment att = newSystemDatabase("qxaccdef.fdb");
+  exec(att, "INSERT INTO DATAPLACEMAN(REC,ORDERKBN,NAME,PATH) VALUES(2,2,'支店','/srv/zr/data02')");
+  ASSERT_EQ(insertSlots(att, 0, "/srv/zr/data", 2).size(), 2u);
+  ASSERT_EQ(insertSlots(att, 2, "/srv/zr/data02", 2).size(), 2u);
+  exec(att, "INSERT INTO CHILD_DATALIST(DATAPLACEREC,REC,ROWNO,PASNAME,GASSAN) VALUES(0,2,1,'/srv/zr/data/0002/a',10)");
+  exec(att, "INSERT INTO CHILD_DATALIST(DATAPLACEREC,REC,ROWNO,PASNAME,GASSAN) VALUES(2,2,1,'/srv/zr/data02/0002/a',10)");
+  const char* check = "SELECT DATAPLACEREC,REC,ROWNO FROM CHILD_DATALIST ORDER BY DATAPLACEREC,REC";
+  runCascadeSteps(att, {
+                           {"renumbering a slot of a place moves only its members",
+                            "UPDATE DATALIST_EX SET REC=121 WHERE DATAPLACEREC=2 AND REC=2", check, {"0|2|1", "2|121|1"}},
+                           {"deleting a place deletes the members of its slots", "DELETE FROM DATAPLACEMAN WHERE REC=2",
+                            check, {"0|2|1"}},
+                       });
+  EXPECT_THROW(exec(att, "INSERT INTO CHILD_DATALIST(DATAPLACEREC,REC,ROWNO) VALUES(2,1,1)"), DbError);
+}
+
+// A current system database built before the members kept their place is upgraded in place;
+// an upgraded one is left alone.
+TEST_F(SchemaInstallerTest, UpgradeGivesMembersTheirPlace) {
+  {
+    fb::Attachment att = newSystemDatabase("qxaccdef.fdb");
+    ASSERT_EQ(insertSlots(att, 0, "/srv/zr/data", 2).size(), 2u);
+    exec(att, "INSERT INTO CHILD_DATALIST(REC,ROWNO,PASNAME,GASSAN) VALUES(2,1,'/srv/zr/data/0002/a',10)");
+    // Back to the structure before the layer.
+    for (const char* sql : {"DROP TRIGGER CHILD_DATALIST_PARENT", "DROP TRIGGER DATALIST_CHILD_CASCADE",
+                            "DROP TRIGGER DATALIST_EX_CHILD_CASCADE", "DROP EXCEPTION CHILD_DATALIST_NO_PARENT",
+                            "ALTER TABLE CHILD_DATALIST DROP CONSTRAINT PK_CHILD_DATALIST",
+                            "ALTER TABLE CHILD_DATALIST DROP DATAPLACEREC",
+                            "ALTER TABLE CHILD_DATALIST ADD CONSTRAINT PK_CHILD_DATALIST PRIMARY KEY (REC, ROWNO)",
+                            "ALTER TABLE CHILD_DATALIST ADD CONSTRAINT FK_CHILD_DATALIST_PARENT FOREIGN KEY (REC) "
+                            "REFERENCES DATALIST (REC) ON UPDATE CASCADE ON DELETE CASCADE"})
+      exec(att, sql);
+    ASSERT_FALSE(att.hasColumn("CHILD_DATALIST", "DATAPLACEREC"));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const SchemaResult result = upgradeSystemDatabase(file("qxaccdef.fdb"), params());
+    ASSERT_TRUE(result.ok) << result.error;
+  }
+  fb::Attachment att = fb::Attachment::connect(file("qxaccdef.fdb"), params());
+  EXPECT_TRUE(att.hasColumn("CHILD_DATALIST", "DATAPLACEREC"));
+  EXPECT_EQ(query(att, "SELECT DATAPLACEREC,REC,ROWNO FROM CHILD_DATALIST"), Rows{"0|2|1"});
+  exec(att, "DELETE FROM DATALIST WHERE REC=2");
+  EXPECT_EQ(query(att, "SELECT COUNT(*) FROM CHILD_DATALIST"), Rows{"0"});
+}
+
 TEST_F(SchemaInstallerTest, SharedAreaCacheFollowsItsGroupAndArea) {
   fb::Attachment att = newSystemDatabase("qxaccdef.fdb");
   exec(att, "INSERT INTO USERGROUP(GROUPID) VALUES(20000)");

@@ -1,5 +1,6 @@
 #include "export/com_data_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -111,6 +112,8 @@ TEST(ComDataExportTest, SettingsAreReadAtCreationAndWrittenAtDestruction) {
        "株式会社テスト", "/tmp/caller.xml", 5, {"DATA", "KOMONSAKI", "EXPORTFILE"}, "/home/u/前回.xml"},
       {"missing file: everything empty, then written", 0, "", std::nullopt, "", "", "", 1,
        {"DATA", "KOMONSAKI", "EXPORTFILE"}, "/home/u/new.xml"},
+      {"caller function 0 with its file: the remembered file never replaces it", -1, "/tmp/caller0.xml", kSettings,
+       "d1", "株式会社テスト", "/tmp/caller0.xml", 1, {"DATA", "KOMONSAKI", "EXPORTFILE"}, "/home/u/前回.xml"},
       {"missing file with a caller: no EXPORTFILE key", 7, "/tmp/c.xml", std::nullopt, "", "", "/tmp/c.xml", 7,
        {"DATA", "KOMONSAKI"}, ""},
   };
@@ -119,7 +122,10 @@ TEST(ComDataExportTest, SettingsAreReadAtCreationAndWrittenAtDestruction) {
     JobTestEnv t;
     if (row.settingsBefore) t.writeSettings(*row.settingsBefore);
     {
-      THojinZeiGenkaDataExport job(t.env, t.setup(row.functionId, row.exportFileArg));
+      // Function -1 stands for a caller that passed its file with the function number 0.
+      ExportJobSetup setup = t.setup(std::max(row.functionId, 0), row.exportFileArg);
+      setup.FileFromCaller = row.functionId < 0;
+      THojinZeiGenkaDataExport job(t.env, setup);
       EXPECT_EQ(job.FIniData, row.expectedData);
       EXPECT_EQ(job.FKomonsakiName, row.expectedKomonsaki);
       EXPECT_EQ(job.FExportFile, row.expectedExportFile);
@@ -168,6 +174,15 @@ TEST(ComDataExportTest, SettingsThatCannotBeWrittenAreReportedAndTheDestructorGo
   EXPECT_FALSE(job->WriteSettings());
   EXPECT_NO_THROW(job.reset());
   EXPECT_EQ(t.dir.read("blocker"), "a file where a folder should be");
+}
+
+TEST(ComDataExportTest, AJobThatNeverRanWritesNoSettings) {
+  JobTestEnv t;
+  {
+    THojinZeiGenkaDataExport job(t.env, t.setup());
+    job.FWriteSettingsOnDestroy = false;
+  }
+  EXPECT_FALSE(std::filesystem::exists(t.settingsPath()));
 }
 
 TEST(ComDataExportTest, SyoriTypeDependsOnTheTargetCode) {

@@ -47,17 +47,17 @@ TEST(ExportRunTest, ExportErrorsStopTheRunWithInformationOrAsAFailure) {
     int code;
     const char* message;
     const char* detail;
-    int result;
+    ExportOutcome result;
     std::string box;
   };
   const Row rows[] = {
-      {"saved", 0, "", "", kExportCreated, ""},
-      {"code 16: no assets, information", 16, "対象の減価償却資産が登録されていません。", "", kExportStopped,
+      {"saved", 0, "", "", ExportOutcome::Created, ""},
+      {"code 16: no assets, information", 16, "対象の減価償却資産が登録されていません。", "", ExportOutcome::Stopped,
        "information: 対象の減価償却資産が登録されていません。\r\r"},
-      {"code 6: information", 6, "中止しました。", "", kExportStopped, "information: 中止しました。\r\r"},
-      {"code 7: reading failed, error", 7, "減価償却資産の取得に失敗しました。", "", kExportFailed,
+      {"code 6: information", 6, "中止しました。", "", ExportOutcome::Stopped, "information: 中止しました。\r\r"},
+      {"code 7: reading failed, error", 7, "減価償却資産の取得に失敗しました。", "", ExportOutcome::Failed,
        "error: 減価償却資産の取得に失敗しました。\r\r"},
-      {"code 4 with its detail on the second line", 4, "取得年月が設定されていません。", "資産名:机", kExportFailed,
+      {"code 4 with its detail on the second line", 4, "取得年月が設定されていません。", "資産名:机", ExportOutcome::Failed,
        "error: 取得年月が設定されていません。\r資産名:机\r"},
   };
   for (const Row& row : rows) {
@@ -71,7 +71,7 @@ TEST(ExportRunTest, ExportErrorsStopTheRunWithInformationOrAsAFailure) {
     job.message = row.message;
     job.detail = row.detail;
     EXPECT_EQ(RunExport(job, ui, &progress), row.result);
-    const bool saved = row.result == kExportCreated;
+    const bool saved = row.result == ExportOutcome::Created;
     EXPECT_EQ(ui.lines(), saved ? std::vector<std::string>{} : std::vector<std::string>{row.box});
     EXPECT_EQ(progress.calls, saved ? std::vector<bool>{} : std::vector<bool>{false}) << "animation stopped";
     EXPECT_EQ(std::filesystem::exists(job.FExportFile), saved);
@@ -84,7 +84,7 @@ TEST(ExportRunTest, UnknownPrefixFailsWithoutTouchingTheFile) {
   TestJob job(t.env, t.setup());
   job.FGyoumuPrefix = "XX99";
   job.FExportFile = t.dir.write("out.xml", "previous");
-  EXPECT_EQ(RunExport(job, ui, nullptr), kExportFailed);
+  EXPECT_EQ(RunExport(job, ui, nullptr), ExportOutcome::Failed);
   EXPECT_EQ(ui.lines(),
             (std::vector<std::string>{"error: 業務Prefixが条件に加えられていません。\rSetBasicNode(BASICﾉｰﾄﾞを作成)\r"}));
   EXPECT_EQ(t.dir.read("out.xml"), "previous");
@@ -97,7 +97,7 @@ TEST(ExportRunTest, ASavedFileReplacesTheOldOneWhole) {
   testing::ScriptedUi ui;
   TestJob job(t.env, t.setup());
   job.FExportFile = t.dir.write("out.xml", "previous");
-  EXPECT_EQ(RunExport(job, ui, nullptr), kExportCreated);
+  EXPECT_EQ(RunExport(job, ui, nullptr), ExportOutcome::Created);
   const auto root = testing::readXmlFile(job.FExportFile);
   ASSERT_TRUE(root.has_value());
   EXPECT_NE(testing::child(*root, "DATA"), nullptr);

@@ -300,7 +300,7 @@ TEST_F(GenkaRegisterTest, RegisterOfEveryMethodGivesTheGoldenFile) {
   addAccounts();
   addAssets(everyMethod());
   const auto j = job();
-  EXPECT_EQ(RunExport(*j, m_ui, nullptr), kExportCreated);
+  EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Created);
   EXPECT_TRUE(m_ui.lines().empty());
   EXPECT_FALSE(m_dm.IBTransactionDAT.isActive()) << "the run commits the transaction it started";
 
@@ -381,7 +381,7 @@ TEST_F(GenkaRegisterTest, OnlySmallAmountAssetsOutsideThePeriodStopWithInformati
   };
   addAssets(assets);
   const auto j = job();
-  EXPECT_EQ(RunExport(*j, m_ui, nullptr), kExportStopped);
+  EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Stopped);
   EXPECT_EQ(m_ui.lines(), (std::vector<std::string>{"information: 対象の減価償却資産が登録されていません。\r\r"}));
   EXPECT_TRUE(exportFolderEntries().empty()) << "no file, no temporary file";
   EXPECT_FALSE(m_dm.IBTransactionDAT.isActive());
@@ -405,7 +405,7 @@ TEST_F(GenkaRegisterTest, AssetWithoutAcquisitionDateFailsAndKeepsTheExistingFil
   const std::string before = "<?xml version=\"1.0\"?><REPORT>the previous file</REPORT>\n";
   m_job.dir.write("out/HJ19.xml", before);
   const auto j = job();
-  EXPECT_EQ(RunExport(*j, m_ui, nullptr), kExportFailed);
+  EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Failed);
   EXPECT_EQ(m_ui.lines(), (std::vector<std::string>{"error: 例外エラー\r取得年月が設定されていません。\r\r",
                                                     "error: 減価償却資産の取得に失敗しました。\r\r"}));
   EXPECT_EQ(m_job.dir.read("out/HJ19.xml"), before);
@@ -433,7 +433,7 @@ TEST_F(GenkaRegisterTest, DatabaseErrorsAreReportedAsDatabaseErrors) {
     addAssets(std::span(&asset, 1));
     execute(row.change);
     const auto j = job();
-    EXPECT_EQ(RunExport(*j, m_ui, nullptr), kExportFailed);
+    EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Failed);
     const std::vector<std::string> lines = m_ui.lines();
     ASSERT_EQ(lines.size(), 2u);
     if (*row.message != '\0') {

@@ -138,6 +138,9 @@ std::unique_ptr<ProgressWindow> QtUiPort::showProgress(const ProgressRequest& re
 std::optional<std::string> QtUiPort::chooseSaveFile(const SaveFileRequest& request) {
   QFileDialog dialog(ownerWindow(), toQString(request.title), toQString(request.initialDir), toQString(toQtFilter(request.filter)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The dialog only names the file; whether an existing one is replaced is asked by the caller
+  // when it writes (the wizard asks on finishing), not twice.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(toQString(request.defaultExt));
   if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -378,7 +378,7 @@ class LibraryDialogsTest : public QObject {
       LabelPosition position;
     };
     const Row rows[] = {
-        {"missing", dir.file("none.avi"), false, false, false, LabelPosition::Right},
+        {"missing: the built-in indicator", dir.file("none.avi"), false, true, false, LabelPosition::Right},
         {"avi", dir.file("progress.avi"), false, true, true, LabelPosition::Right},
         {"gif", dir.file("progress.gif"), true, false, false, LabelPosition::Bottom},
     };

@@ -36,7 +36,7 @@ TEST(ProgressLayout, PlacesAnimationTextAndButton) {
   }
 }
 
-TEST(ProgressLayout, PlaysTheFileItCanAndDropsAMissingOne) {
+TEST(ProgressLayout, PlaysTheFileItCanAndShowsTheIndicatorForAMissingOne) {
   testing::TempDir dir;
   dir.write("progress.gif", std::string("GIF89a\x01\x00\x01\x00", 10));
   dir.write("progress.avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST", 16));
@@ -47,8 +47,8 @@ TEST(ProgressLayout, PlaysTheFileItCanAndDropsAMissingOne) {
   };
   const Row rows[] = {
       {"no file named", "", ProgressAnimation::None},
-      {"a missing file is dropped", dir.file("none.avi"), ProgressAnimation::None},
-      {"a folder is no file", dir.path(), ProgressAnimation::None},
+      {"a missing file shows the built-in indicator", dir.file("none.avi"), ProgressAnimation::Indicator},
+      {"a folder is no file", dir.path(), ProgressAnimation::Indicator},
       {"a GIF plays as it is", dir.file("progress.gif"), ProgressAnimation::Movie},
       {"an AVI shows the built-in indicator", dir.file("progress.avi"), ProgressAnimation::Indicator},
   };

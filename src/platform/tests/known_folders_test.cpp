@@ -112,5 +112,28 @@ TEST(KnownFolders, TemporaryAndRuntimeFoldersMustExist) {
   }
 }
 
+TEST(ProgramFilesDir, BesideTheProgramUnlessInstalled) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("usr/share/zeimon"));
+  std::filesystem::create_directories(dir.file("build/bin"));
+  std::filesystem::create_directories(dir.file("usr/libexec"));
+  struct Row {
+    const char* name;
+    std::string program;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"installed: <prefix>/bin takes <prefix>/share/zeimon", dir.file("usr/bin/zeimon-export"),
+       dir.file("usr/share/zeimon")},
+      {"build folder: nothing installed beside bin", dir.file("build/bin/zeimon-export"), dir.file("build/bin")},
+      {"a program outside bin keeps its own folder", dir.file("usr/libexec/zeimon-export"), dir.file("usr/libexec")},
+      {"no program path", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ProgramFilesDir(row.program), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace zr

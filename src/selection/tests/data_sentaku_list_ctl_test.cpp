@@ -109,6 +109,7 @@ TEST_F(DataListTest, ServerModeUpdatesTheListAndWritesNoFile) {
   row.PasName = folder;
   row.EntText = "上書き";
   EXPECT_TRUE(list.UpdateDataListRecord(row, true));
+  EXPECT_FALSE(list.lastUpdateWritten());  // callers that need it learn that nothing was written
   EXPECT_EQ(listValue("ENTTEXT", 3), "他");
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{});
 }

@@ -52,12 +52,12 @@ AdminContext resolveAdminContext(const Environment& env) {
 
   const int read = ReadAppInfo(env.programPath(), ctx.appInfo);
   if (read == -10) {
-    throw AdminError("AppInfo.ini beside " + env.programPath() + " cannot be read");
+    throw AdminError(AppInfoFile(env.programPath()) + " cannot be read");
   }
   if (read != 1) ResetAppInfo(ctx.appInfo);
   ctx.appInfoFound = read == 1;
   if (ctx.appInfo.ZaimuHomeDir.empty()) {
-    throw AdminError("AppInfo.ini beside " + env.programPath() + " names no [Zaimu] HomeDir");
+    throw AdminError(AppInfoFile(env.programPath()) + " names no [Zaimu] HomeDir");
   }
   if (ctx.dataListCount() > 9999) {
     throw AdminError("AppInfo.ini: DataListCnt " + std::to_string(ctx.appInfo.ZaimuDataListCnt) +

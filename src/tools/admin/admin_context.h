@@ -1,6 +1,6 @@
 // AdminContext: where the accounting product keeps its files on this computer, found as the
-// wizard finds them: AppInfo.ini beside the program (HomeDir, the settings file's base name,
-// database file names, the data list size), the common application-data folder of the platform
+// wizard finds them: AppInfo.ini among the program's files (HomeDir, the settings file's base
+// name, database file names, the data list size), the common application-data folder of the platform
 // layer, the settings file's LOCAL section read as the logon reads it (SYSDIR, USER, PASSWORD)
 // and the registry store's path. resolveAdminContext throws AdminError only for an AppInfo.ini
 // that cannot be used or a settings file that cannot be read.
@@ -22,7 +22,7 @@ inline constexpr int kGroupId = 10000;
 
 struct AdminContext {
   const Environment* env = nullptr;
-  TAppInfoRec appInfo;  ///< AppInfo.ini beside the program, or the built-in values without one
+  TAppInfoRec appInfo;  ///< AppInfo.ini of the program, or the built-in values without one
   bool appInfoFound = false;
 
   std::string commonDir;     ///< common application data + "/" + HomeDir

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "data/schema_installer.h"
 #include "platform/environment.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_error.h"
@@ -38,13 +39,14 @@ Commands:
   create-dataset  create a data set in a slot of the data list
   add-asset       add an asset to a data set's asset register (demo and test data)
   demo            create the demo environment
+  upgrade         bring the system database up to this program's structure
 
 "zeimon-admin <command> --help" describes a command.
 
 Where things are: the common folder is ZEIMON_COMMON_APPDATA (default /var/lib) followed by
-HomeDir of AppInfo.ini beside this program; the system database lies in its "data" folder (or
-the settings file's LOCAL SYSDIR); the registry file is ZEIMON_REGISTRY (default
-/etc/zeimon/registry.ini).
+HomeDir of AppInfo.ini (beside this program, or /usr/share/zeimon for the programs in
+/usr/bin); the system database lies in its "data" folder (or the settings file's LOCAL
+SYSDIR); the registry file is ZEIMON_REGISTRY (default /etc/zeimon/registry.ini).
 )";
 
 constexpr const char* kPasswordNote = R"(
@@ -344,6 +346,21 @@ int runDemoCommand(const Options& o, const Environment& env, CommandIo& io) {
   return 0;
 }
 
+constexpr const char* kUpgradeUsage = R"(Usage: zeimon-admin upgrade
+
+Brings the system database of this computer up to the structure this program uses: the
+member rows of the data list keep the data place of their parent (so the members of every
+data place can be stored). A database that has it already is left as it is.
+)";
+
+int runUpgradeCommand(const Options&, const Environment& env, CommandIo& io) {
+  const AdminContext ctx = resolveAdminContext(env);
+  const SchemaResult result = upgradeSystemDatabase(ctx.systemDbPath(), ctx.connectParams());
+  if (!result.ok) throw AdminError("cannot upgrade " + ctx.systemDbPath() + ": " + result.error);
+  io.out << "The system database " << ctx.systemDbPath() << " is up to date.\n";
+  return 0;
+}
+
 struct Command {
   const char* name;
   const char* usage;
@@ -365,6 +382,7 @@ const std::vector<Command>& commands() {
        {"slot", "member", "method", "name", "account", "acquired", "cost", "life", "residual", "kanri"}, {},
        runAddAssetCommand, false},
       {"demo", kDemoUsage, {"admin-password", "operator-password", "data-password"}, {"if-missing"}, runDemoCommand, true},
+      {"upgrade", kUpgradeUsage, {}, {}, runUpgradeCommand, false},
   };
   return list;
 }

@@ -1,13 +1,15 @@
-// The headless export: the wizard's whole run without a window. It reads the application
-// information and the export job's settings, logs the operator on through the logon dialog's
-// own logic, opens the data set through the data choice's checks, marks it in use while the
-// intermediate file is written, and always releases the data set and the logon at the end.
-// Every message goes through the UI port (ConsoleUi: Japanese text on the error stream).
+// The headless export: the wizard's export session without a window. It prepares the job,
+// starts the library environment, logs the operator on with the given code and password, opens
+// the data set with the data choice's checks, writes the intermediate file, and always releases
+// the data set and the logon at the end. Every message goes through the UI port (ConsoleUi:
+// Japanese text on the error stream); ExitStatusOf turns the end into the exit status.
 #pragma once
 
-#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "export/export_run.h"
 
 namespace zr {
 
@@ -34,6 +36,17 @@ struct HeadlessExportOptions {
   std::function<void(TDM*)> dataModuleChanged;
 };
 
-int RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const Environment& env);
+/// How a run ended: the export's outcome (nullopt when the run stopped before the export,
+/// refused or failed, its message shown) and whether every information file written on the way
+/// (the release of the data set above all) could be saved.
+struct HeadlessEnd {
+  std::optional<ExportOutcome> outcome;
+  bool released = true;
+};
+
+HeadlessEnd RunHeadlessExport(const HeadlessExportOptions& options, UiPort& ui, const Environment& env);
+
+/// The exit status of a run: the one place that maps how a run ended to zeimon-export's status.
+int ExitStatusOf(const HeadlessEnd& end);
 
 }  // namespace zr

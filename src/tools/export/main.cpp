@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   options.dataModuleChanged = [&watcher](zr::TDM* dm) { watcher.setDataModule(dm); };
   const zr::SystemEnvironment env;
   try {
-    return zr::RunHeadlessExport(options, ui, env);
+    return zr::ExitStatusOf(zr::RunHeadlessExport(options, ui, env));
   } catch (const std::exception& e) {
     ui.error(e.what());
     return zr::kExitFailed;

@@ -184,6 +184,20 @@ TEST_F(HeadlessExportTest, AnInformationFileThatIsALinkIsNeverWrittenThrough) {
   s_dir->write("common/corvel/vovizavorad/data/0003/qxacc.ini", saved);
 }
 
+TEST_F(HeadlessExportTest, LeavesTheWizardsRememberedFileAlone) {
+  const std::string settings = s_dir->file("common/corvel/vovizavorad/ini/Zeimon.ini");
+  std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+  {
+    IniFile ini(settings);
+    ini.writeString("HOJINZEI_G", "EXPORTFILE", "/home/keiri/前回.xml");
+    ASSERT_TRUE(ini.save());
+  }
+  testing::TempDir out;
+  const ProgramRun r = exportSlot(1, out.file("batch.xml"));
+  ASSERT_EQ(r.status, kExitCreated) << r.err;
+  EXPECT_EQ(IniFile(settings).readString("HOJINZEI_G", "EXPORTFILE", ""), "/home/keiri/前回.xml");
+}
+
 TEST(ConsoleUi, WritesBoxesInJapaneseAndRefusesQuestions) {
   std::ostringstream err;
   ConsoleUi ui(err, std::string("pw"), {});
