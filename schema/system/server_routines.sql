@@ -95,7 +95,9 @@ BEGIN
     SUSPEND;
     EXIT;
   END
-  IF (COALESCE(ZR_PASSWORD_VERIFY(COALESCE(:PASWORD, ''), :STOREDHASH), 0) <> 1) THEN
+  -- Once into a variable: COALESCE over the call would run the check twice when it matches.
+  MATCHED = ZR_PASSWORD_VERIFY(COALESCE(:PASWORD, ''), :STOREDHASH);
+  IF (COALESCE(MATCHED, 0) <> 1) THEN
   BEGIN
     SUSPEND;
     EXIT;

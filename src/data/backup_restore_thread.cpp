@@ -457,9 +457,10 @@ bool TBackupRestoreThread::WriteSummaryTrailer(const std::string& backupFile) {
 
 std::optional<SummaryTrailer> FindSummaryTrailer(std::string_view tail) {
   const std::string markerLine = std::string(kSummaryMarker) + "\r\n";
-  // gbak stores text values as they are, so the marker may also stand inside the backup (a
-  // company name that holds it): the trailer is the last marker line that only well-formed
-  // trailer lines follow, up to the end of the file.
+  // gbak stores text values as they are, so the marker may also stand inside the backup, and a
+  // company name may hold it too: the trailer starts at the earliest marker line, within the
+  // last kMaxTrailerBytes, that only well-formed trailer lines follow up to the end of the file.
+  std::optional<SummaryTrailer> earliest;
   for (std::size_t at = tail.rfind(markerLine); at != std::string_view::npos;
        at = at == 0 ? std::string_view::npos : tail.rfind(markerLine, at - 1)) {
     if (tail.size() - at > kMaxTrailerBytes) break;
@@ -488,9 +489,9 @@ std::optional<SummaryTrailer> FindSummaryTrailer(std::string_view tail) {
       else if (name == "USEMYNUMBER") summary.UseMyNumber = numberOr0(value);
       rest.remove_prefix(end + 2);
     }
-    if (wellFormed) return found;
+    if (wellFormed) earliest = std::move(found);
   }
-  return std::nullopt;
+  return earliest;
 }
 
 bool TBackupRestoreThread::ReadSummaryTrailer(const std::string& backupFile, bool strip) {

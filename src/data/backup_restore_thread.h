@@ -52,9 +52,9 @@ struct SummaryTrailer {
   TBackupSummaryRec summary;
 };
 
-/// The summary trailer at the end of `tail` (the last bytes of a backup file): the last line
-/// that is exactly the marker (CR LF) after which, to the end, only "NAME=value" lines ending
-/// in CR LF follow, within kMaxTrailerBytes; nullopt when there is none.
+/// The summary trailer at the end of `tail` (the last bytes of a backup file): the earliest
+/// marker (with CR LF) within the last kMaxTrailerBytes after which, to the end, only
+/// "NAME=value" lines ending in CR LF follow; nullopt when there is none.
 std::optional<SummaryTrailer> FindSummaryTrailer(std::string_view tail);
 
 class TBackupRestoreThread final {

@@ -389,9 +389,11 @@ bool TDataInfomation::setStatusKeys(const std::string& folder, const char* statu
   bool ok = true;
   // Each key is a save of its own, as other programs of the product read the file in between.
   const auto step = [&](const auto& change) {
+    // After a failed save the next ones would fail the same way: one report is enough.
+    if (!ok) return;
     IniFile ini(path);
     change(ini);
-    ok = saveReported(ini) && ok;
+    ok = saveReported(ini);
     pause();
   };
   step([&](IniFile& ini) { ini.writeInteger(kSectionDataSts, statusKey, status); });

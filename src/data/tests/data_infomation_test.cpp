@@ -230,7 +230,7 @@ TEST_F(DataInfomation, SummaryFromTheDatabase) {
 // operations of the information record report it under their own name.
 TEST_F(DataInfomation, ADynamicSqlErrorReachesTheCaller) {
   h.createDataSet(folder, DataSetShape{});
-  h.execData(folder, "DROP TABLE VERSION;\n");
+  h.execData(folder, "DROP TABLE ACCVERSION;\n");
   h.state.sys.DataDir = folder;
   TDataInfomationRec rec;
   try {
