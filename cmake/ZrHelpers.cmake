@@ -26,3 +26,13 @@ function(zr_add_qt_test name)
   set_tests_properties(${name} PROPERTIES LABELS ui
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Tokyo;ZR_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts;QT_QPA_FONTDIR=/usr/share/fonts")
 endfunction()
+
+# zr_use_sanitizers(): the sanitizers of ZR_SANITIZE for every target of the calling folder and
+# below. Not called for schema/udr: the engine loads that module into processes built without
+# them.
+macro(zr_use_sanitizers)
+  if(ZR_SANITIZE)
+    add_compile_options(-fsanitize=${ZR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${ZR_SANITIZE})
+  endif()
+endmacro()

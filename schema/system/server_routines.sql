@@ -43,6 +43,12 @@ CREATE FUNCTION ZR_PASSWORD_VERIFY (
 RETURNS INTEGER
 EXTERNAL NAME 'zeimon_udr!password_verify' ENGINE UDR^
 
+-- 1 when STORED is a valid hash made with fewer iterations than a new hash gets, else 0.
+CREATE FUNCTION ZR_PASSWORD_NEEDS_REHASH (
+  STORED    VARCHAR(160) CHARACTER SET ASCII)
+RETURNS INTEGER
+EXTERNAL NAME 'zeimon_udr!password_needs_rehash' ENGINE UDR^
+
 -- Operator logon. OPCODE is the typed code (the login code within GROUPID) and PASWORD the
 -- typed password, checked against OPERATOR.PASSHASH. One row:
 --   NUM -1  no such operator, or the password does not match (LOGINCODE and JOBLEVEL 0)
@@ -52,6 +58,9 @@ EXTERNAL NAME 'zeimon_udr!password_verify' ENGINE UDR^
 -- A logon is recorded in LOGONUSERLIST with the attachment that made it. A row whose
 -- attachment no longer exists was left by a program that ended without logging off: it is
 -- removed first, so that operator can log on again.
+-- A missing operator (or one without a hash) is checked against a hash of the same cost, so
+-- the time of a refusal does not tell whether the code exists. A hash made with fewer
+-- iterations than a new one gets is replaced at the first successful logon.
 CREATE PROCEDURE LOGONUSERTEST (
   PCNAME      VARCHAR(64),
   GROUPID     INTEGER,
@@ -67,6 +76,10 @@ AS
   DECLARE VARIABLE STOREDHASH VARCHAR(160) CHARACTER SET ASCII;
   DECLARE VARIABLE LEVEL INTEGER;
   DECLARE VARIABLE FULLCODE INTEGER;
+  DECLARE VARIABLE MATCHED INTEGER;
+  -- A hash of no one's password, with the iterations of a new hash.
+  DECLARE VARIABLE DUMMYHASH VARCHAR(160) CHARACTER SET ASCII =
+    'pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$hm4cJYdzSbmqtjrN+neLT5rt0mVDbv0qoaxaM6+hxic=';
 BEGIN
   NUM = -1;
   LOGINCODE = 0;
@@ -76,16 +89,22 @@ BEGIN
     FROM OPERATOR O
     WHERE O.GROUPID = :GROUPID AND O.OPCODE = :OPCODE
     INTO :FOUND, :STOREDHASH, :LEVEL;
-  IF (FOUND = 0) THEN
+  IF (FOUND = 0 OR STOREDHASH IS NULL) THEN
+  BEGIN
+    MATCHED = ZR_PASSWORD_VERIFY(COALESCE(:PASWORD, ''), :DUMMYHASH);
+    SUSPEND;
+    EXIT;
+  END
+  -- Once into a variable: COALESCE over the call would run the check twice when it matches.
+  MATCHED = ZR_PASSWORD_VERIFY(COALESCE(:PASWORD, ''), :STOREDHASH);
+  IF (COALESCE(MATCHED, 0) <> 1) THEN
   BEGIN
     SUSPEND;
     EXIT;
   END
-  IF (COALESCE(ZR_PASSWORD_VERIFY(COALESCE(:PASWORD, ''), :STOREDHASH), 0) <> 1) THEN
-  BEGIN
-    SUSPEND;
-    EXIT;
-  END
+  IF (ZR_PASSWORD_NEEDS_REHASH(:STOREDHASH) = 1) THEN
+    UPDATE OPERATOR O SET O.PASSHASH = ZR_PASSWORD_HASH(COALESCE(:PASWORD, ''))
+      WHERE O.GROUPID = :GROUPID AND O.OPCODE = :OPCODE;
 
   FULLCODE = GROUPID * 10000 + OPCODE;
   BEGIN

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
+#include <random>
+#include <string>
 
 namespace zr::udr {
 
@@ -17,9 +18,9 @@ namespace {
 
 }  // namespace
 
-FileReader::FileReader(const std::filesystem::path& path) {
+FileReader::FileReader(int dirFd, const std::string& name) {
   // O_NONBLOCK only matters for a FIFO or device, which the stat check below refuses.
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  m_fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (m_fd < 0) throwErrno("cannot open the file");
   struct stat st {};
   int err = 0;
@@ -48,27 +49,36 @@ std::size_t FileReader::read(char* buffer, std::size_t size) {
   }
 }
 
-ReplacingFile::ReplacingFile(const std::filesystem::path& target, mode_t mode) : m_target(target) {
-  // A short fixed name: target name plus a suffix could pass the 255-byte name limit.
-  std::string pattern = (target.parent_path() / ".zr-udr-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  m_fd = ::mkostemp(buf.data(), O_CLOEXEC);
-  if (m_fd < 0) throwErrno("cannot create a file in the target folder");
-  m_tempPath = buf.data();
+ReplacingFile::ReplacingFile(int dirFd, std::string name, mode_t mode)
+    : m_dirFd(dirFd), m_name(std::move(name)) {
+  // A short name of its own: target name plus a suffix could pass the 255-byte name limit.
+  static thread_local std::mt19937_64 generator{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+    m_tempName = ".zr-udr-" + std::to_string(generator() % 1000000000000ULL);
+    m_fd = ::openat(dirFd, m_tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0 && errno != EEXIST) break;
+  }
+  if (m_fd < 0) {
+    m_tempName.clear();
+    throwErrno("cannot create a file in the target folder");
+  }
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  if (::fstatat(dirFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+  }
   if (::fchmod(m_fd, mode) != 0) {
     const int err = errno;
     ::close(m_fd);
-    ::unlink(m_tempPath.c_str());
+    m_fd = -1;
+    ::unlinkat(dirFd, m_tempName.c_str(), 0);
+    m_tempName.clear();
     throw std::system_error(err, std::generic_category(), "cannot set the file permissions");
   }
 }
 
 ReplacingFile::~ReplacingFile() {
   if (m_fd >= 0) ::close(m_fd);
-  if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+  if (!m_committed && !m_tempName.empty()) ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
 }
 
 void ReplacingFile::write(const char* data, std::size_t size) {
@@ -88,7 +98,7 @@ void ReplacingFile::commit() {
   const int fd = m_fd;
   m_fd = -1;
   if (::close(fd) != 0) throwErrno("cannot write the file");
-  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) throwErrno("cannot replace the file");
+  if (::renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_name.c_str()) != 0) throwErrno("cannot replace the file");
   m_committed = true;
 }
 

@@ -1,11 +1,12 @@
-// Plain POSIX file streams for the server-side routines: FileReader reads a regular file
-// (anything else is refused, so a FIFO cannot stall the engine); ReplacingFile writes a new
-// file beside the target and renames it over the target on commit(), so a failed write never
-// leaves a half-written target. Failures throw std::system_error; each object owns its fd.
+// Plain POSIX file streams for the server-side routines, on a name inside an opened folder
+// (beneath.h): FileReader reads a regular file (anything else, a symbolic link included, is
+// refused, so a FIFO cannot stall the engine); ReplacingFile writes a new file in the target's
+// folder and renames it over the target on commit(), so a failed write never leaves a
+// half-written target and a link under the target's name is replaced, never followed.
+// Failures throw std::system_error; each object owns its fd.
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <sys/types.h>
 
@@ -13,8 +14,9 @@ namespace zr::udr {
 
 class FileReader final {
  public:
-  /// Opens `path`; throws when it is missing, unreadable or not a regular file.
-  explicit FileReader(const std::filesystem::path& path);
+  /// Opens `name` in the folder `dirFd`; throws when it is missing, unreadable or not a
+  /// regular file.
+  FileReader(int dirFd, const std::string& name);
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -31,9 +33,10 @@ class FileReader final {
 
 class ReplacingFile final {
  public:
-  /// Creates the temporary file in the target's folder; the target is untouched until
-  /// commit(). New files get `mode`; an existing target keeps its permission bits.
-  ReplacingFile(const std::filesystem::path& target, mode_t mode);
+  /// Creates the temporary file (".zr-udr-" and a random part) in the folder `dirFd`; the
+  /// target `name` is untouched until commit(). New files get `mode`; an existing regular
+  /// target keeps its permission bits. The file has them before the first byte is written.
+  ReplacingFile(int dirFd, std::string name, mode_t mode);
   /// Removes the temporary file unless commit() succeeded.
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
@@ -44,8 +47,9 @@ class ReplacingFile final {
   void commit();
 
  private:
-  std::filesystem::path m_target;
-  std::string m_tempPath;
+  int m_dirFd;
+  std::string m_name;
+  std::string m_tempName;
   int m_fd = -1;
   bool m_committed = false;
 };

@@ -6,6 +6,11 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "beneath.h"
 #include "file_io.h"
 #include "udr_roots.h"
 
@@ -16,7 +21,9 @@ namespace zr::udr {
 namespace {
 
 // LONGTOSHORTFILENAME returns VARCHAR(1024) CHARACTER SET UTF8.
+// Files the routines create: owner read/write, group read (a replaced file keeps its bits).
 constexpr std::size_t kMaxNameChars = 1024;
+constexpr mode_t kNewFileMode = 0640;
 
 std::string upperAscii(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -29,20 +36,16 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
-bool isRegularFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
+bool isRegularAt(const Place& place) {
+  struct stat st {};
+  return ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isDirectory(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-void copyFile(const fs::path& from, const fs::path& to) {
-  FileReader in(from);
-  fs::create_directories(to.parent_path());
-  ReplacingFile out(to, in.mode());
+void copyFile(const RootedPath& from, const RootedPath& to) {
+  const Place source = openPlace(from, false);
+  FileReader in(source.folder.get(), source.name);
+  const Place target = openPlace(to, true);
+  ReplacingFile out(target.folder.get(), target.name, kNewFileMode);
   std::array<char, 64 * 1024> buffer{};
   for (;;) {
     const std::size_t n = in.read(buffer.data(), buffer.size());
@@ -93,21 +96,23 @@ bool fileOperation(const UdrRoots& roots, std::string_view mode, std::string_vie
   try {
     const std::string name = upperAscii(mode);
     if (name == "FEXIST") {
-      const auto path = roots.resolve(path1, RootUse::BelowOnly);
-      return path && isRegularFile(*path);
+      const auto path = roots.locate(path1, RootUse::BelowOnly);
+      return path && isRegularAt(openPlace(*path, false));
     }
     if (name == "FCOPY") {
-      const auto from = roots.resolve(path1, RootUse::BelowOnly);
-      const auto to = roots.resolve(path2, RootUse::BelowOnly);
-      if (!from || !to || !isRegularFile(*from)) return false;
+      const auto from = roots.locate(path1, RootUse::BelowOnly);
+      const auto to = roots.locate(path2, RootUse::BelowOnly);
+      if (!from || !to) return false;
       copyFile(*from, *to);
       return true;
     }
     if (name == "FDEL") {
-      const auto path = roots.resolve(path1, RootUse::BelowOnly);
-      if (!path || !isRegularFile(*path)) return false;
-      std::error_code ec;
-      return fs::remove(*path, ec) && !ec;
+      const auto path = roots.locate(path1, RootUse::BelowOnly);
+      if (!path) return false;
+      const Place place = openPlace(*path, false);
+      // Swapped for a folder meanwhile, the name is not removed (unlinkat without
+      // AT_REMOVEDIR); swapped for a link, the link itself goes.
+      return isRegularAt(place) && ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0;
     }
     return false;
   } catch (const std::exception&) {
@@ -119,28 +124,38 @@ bool directoryTest(const UdrRoots& roots, std::string_view mode, std::string_vie
   try {
     const std::string name = upperAscii(mode);
     if (name == "DEXIST") {
-      const auto dir = roots.resolve(path, RootUse::BelowOrRoot);
-      return dir && isDirectory(*dir);
+      const auto dir = roots.locate(path, RootUse::BelowOrRoot);
+      if (!dir) return false;
+      (void)openFolderBeneath(dir->root.get(), dir->parts, false);
+      return true;
     }
     if (name == "MKDIR") {
-      const auto dir = roots.resolve(path, RootUse::BelowOrRoot);
+      const auto dir = roots.locate(path, RootUse::BelowOrRoot);
       if (!dir) return false;
-      std::error_code ec;
-      fs::create_directories(*dir, ec);
-      return !ec && isDirectory(*dir);
+      (void)openFolderBeneath(dir->root.get(), dir->parts, true);
+      return true;
     }
     if (name == "RMDIR") {
-      const auto dir = roots.resolve(path, RootUse::BelowOnly);
-      if (!dir || !isDirectory(*dir) || roots.holdsRoot(*dir)) return false;
-      // remove_all removes symbolic links themselves and never follows them out of the tree.
-      std::error_code ec;
-      fs::remove_all(*dir, ec);
-      return !ec;
+      const auto dir = roots.locate(path, RootUse::BelowOnly);
+      if (!dir || roots.holdsRoot(dir->path)) return false;
+      const Place place = openPlace(*dir, false);
+      removeTreeAt(place.folder.get(), place.name);
+      return true;
     }
     return false;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool replaceFileBeneath(const UdrRoots& roots, std::string_view path, const std::function<void(ReplacingFile&)>& fill) {
+  const auto located = roots.locate(path, RootUse::BelowOnly);
+  if (!located) return false;
+  const Place place = openPlace(*located, false);
+  ReplacingFile file(place.folder.get(), place.name, kNewFileMode);
+  fill(file);
+  file.commit();
+  return true;
 }
 
 std::string longToShortFileName(const UdrRoots& roots, std::string_view longName) noexcept {

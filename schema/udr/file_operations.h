@@ -4,11 +4,13 @@
 // nothing is touched. Never throws.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace zr::udr {
 
+class ReplacingFile;
 class UdrRoots;
 
 /// FEXIST: `path1` is a regular file. FCOPY: copy `path1` over `path2`, creating the missing
@@ -20,6 +22,11 @@ bool fileOperation(const UdrRoots& roots, std::string_view mode, std::string_vie
 /// a directory). RMDIR: remove the directory with its contents; refused for a root and for a
 /// folder that holds a root.
 bool directoryTest(const UdrRoots& roots, std::string_view mode, std::string_view path) noexcept;
+
+/// The file side of BLOBTOFILE: `fill` writes the new content of the file `path` (its folder
+/// must exist), which then replaces it; a new file is 0640. False, with nothing touched, when
+/// the path is refused; throws std::system_error when the file system fails.
+bool replaceFileBeneath(const UdrRoots& roots, std::string_view path, const std::function<void(ReplacingFile&)>& fill);
 
 /// The canonical form of `longName` when it lies inside the roots; empty otherwise.
 std::string longToShortFileName(const UdrRoots& roots, std::string_view longName) noexcept;

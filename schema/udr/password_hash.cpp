@@ -18,9 +18,6 @@ namespace {
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
-// A stored value names its own iteration count; the cap keeps a forged value from tying up
-// the server for minutes.
-constexpr long kMaxIterations = 10'000'000;
 constexpr std::size_t kMaxSaltBytes = 64;
 constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -75,15 +72,42 @@ bool derive(std::string_view password, const unsigned char* salt, std::size_t sa
                            static_cast<int>(outSize), out) == 1;
 }
 
-std::optional<long> parseIterations(std::string_view text) {
+std::optional<long> parseIterations(std::string_view text, long maxIterations) {
   if (text.empty() || text.size() > 8 || text.front() == '0') return std::nullopt;
   long value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value > kMaxIterations) return std::nullopt;
+  if (value > maxIterations) return std::nullopt;
   return value;
+}
+
+struct Stored {
+  long iterations = 0;
+  std::vector<unsigned char> salt;
+  std::vector<unsigned char> hash;
+};
+
+// "scheme$iterations$salt$hash", every field checked: the scheme, a count within the cap, a
+// salt of at most 64 bytes and a hash of exactly 32.
+std::optional<Stored> parseStored(std::string_view stored, long maxIterations = kMaxPasswordIterations) {
+  std::array<std::string_view, 4> fields;
+  std::string_view rest = stored;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto dollar = rest.find('$');
+    if ((dollar == std::string_view::npos) != (i + 1 == fields.size())) return std::nullopt;
+    fields[i] = rest.substr(0, dollar);
+    if (dollar != std::string_view::npos) rest.remove_prefix(dollar + 1);
+  }
+  if (fields[0] != kScheme) return std::nullopt;
+  const auto iterations = parseIterations(fields[1], maxIterations);
+  auto salt = base64Decode(fields[2]);
+  auto hash = base64Decode(fields[3]);
+  if (!iterations || !salt || !hash || salt->size() > kMaxSaltBytes || hash->size() != kHashBytes) {
+    return std::nullopt;
+  }
+  return Stored{*iterations, std::move(*salt), std::move(*hash)};
 }
 
 }  // namespace
@@ -108,28 +132,28 @@ std::string hashPassword(std::string_view password) {
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored) noexcept {
+  return verifyPassword(password, stored, kMaxPasswordIterations);
+}
+
+bool verifyPassword(std::string_view password, std::string_view stored, long maxIterations) noexcept {
   try {
-    std::array<std::string_view, 4> fields;
-    std::string_view rest = stored;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const auto dollar = rest.find('$');
-      if ((dollar == std::string_view::npos) != (i + 1 == fields.size())) return false;
-      fields[i] = rest.substr(0, dollar);
-      if (dollar != std::string_view::npos) rest.remove_prefix(dollar + 1);
-    }
-    if (fields[0] != kScheme) return false;
-    const auto iterations = parseIterations(fields[1]);
-    const auto salt = base64Decode(fields[2]);
-    const auto expected = base64Decode(fields[3]);
-    if (!iterations || !salt || !expected || salt->size() > kMaxSaltBytes ||
-        expected->size() != kHashBytes) {
-      return false;
-    }
+    const auto parsed = parseStored(stored, maxIterations);
+    if (!parsed) return false;
     std::array<unsigned char, kHashBytes> actual{};
-    if (!derive(password, salt->data(), salt->size(), *iterations, actual.data(), actual.size())) {
+    if (!derive(password, parsed->salt.data(), parsed->salt.size(), parsed->iterations, actual.data(),
+                actual.size())) {
       return false;
     }
-    return CRYPTO_memcmp(actual.data(), expected->data(), kHashBytes) == 0;
+    return CRYPTO_memcmp(actual.data(), parsed->hash.data(), kHashBytes) == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool needsRehash(std::string_view stored) noexcept {
+  try {
+    const auto parsed = parseStored(stored);
+    return parsed && parsed->iterations < kPasswordIterations;
   } catch (const std::exception&) {
     return false;
   }

@@ -9,12 +9,23 @@
 
 namespace zr::udr {
 
-inline constexpr int kPasswordIterations = 200000;
+/// Iterations of a new hash (current guidance for PBKDF2-HMAC-SHA256).
+inline constexpr int kPasswordIterations = 600000;
+/// The most a stored value may name: a forged value must not tie up the server.
+inline constexpr long kMaxPasswordIterations = 2'000'000;
 
 /// A fresh hash of `password` (its UTF-8 bytes) with a new random salt.
 std::string hashPassword(std::string_view password);
 
-/// True when `password` gives `stored`; the hashes are compared in constant time.
+/// True when `password` gives `stored`; the hashes are compared in constant time. A stored
+/// value that is malformed, names more than kMaxPasswordIterations or holds a hash of another
+/// length than 32 bytes is a mismatch.
 bool verifyPassword(std::string_view password, std::string_view stored) noexcept;
+/// The same with a lower cap on the iterations a stored value may name (for the fuzzer).
+bool verifyPassword(std::string_view password, std::string_view stored, long maxIterations) noexcept;
+
+/// True when `stored` is a well-formed value made with fewer than kPasswordIterations: the
+/// logon replaces it after a successful verify.
+bool needsRehash(std::string_view stored) noexcept;
 
 }  // namespace zr::udr

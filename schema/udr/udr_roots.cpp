@@ -1,6 +1,9 @@
 #include "udr_roots.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
+#include <fcntl.h>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -48,6 +51,21 @@ int placeIn(const fs::path& path, const fs::path& root) {
   return p == path.end() ? 1 : 2;
 }
 
+// Absolute, no NUL byte, no ".." component; "." and empty components dropped. No link is
+// resolved.
+std::optional<fs::path> lexicalOf(std::string_view text) {
+  if (text.empty() || text.front() != '/' || text.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  fs::path out("/");
+  for (const auto& part : fs::path(std::string(text))) {
+    if (part == "..") return std::nullopt;
+    if (part.empty() || part == "." || part == "/") continue;
+    out /= part;
+  }
+  return out;
+}
+
 }  // namespace
 
 UdrRoots::UdrRoots(const std::vector<std::string>& entries) {
@@ -56,6 +74,7 @@ UdrRoots::UdrRoots(const std::vector<std::string>& entries) {
     // "/" as a root would open the whole machine to the routines: it is never a root.
     if (!canonical || canonical->relative_path().empty()) continue;
     m_roots.push_back(std::move(*canonical));
+    m_written.push_back(lexicalOf(entry).value_or(m_roots.back()));
   }
 }
 
@@ -93,9 +112,39 @@ std::optional<fs::path> UdrRoots::resolve(std::string_view path, RootUse use) co
   return std::nullopt;
 }
 
+Place openPlace(const RootedPath& located, bool createFolders) {
+  std::vector<std::string> folders = located.parts;
+  if (folders.empty()) throw std::system_error(EINVAL, std::generic_category(), "a root has no name to open");
+  std::string name = std::move(folders.back());
+  folders.pop_back();
+  return Place{openFolderBeneath(located.root.get(), folders, createFolders), std::move(name)};
+}
+
+std::optional<RootedPath> UdrRoots::locate(std::string_view path, RootUse use) const {
+  const auto lexical = lexicalOf(path);
+  if (!lexical) return std::nullopt;
+  for (std::size_t i = 0; i < m_roots.size(); ++i) {
+    for (const auto* root : {&m_written[i], &m_roots[i]}) {
+      const int place = placeIn(*lexical, *root);
+      if (place == 0 || (place == 1 && use == RootUse::BelowOnly)) continue;
+      RootedPath located;
+      located.root = Fd(::open(m_roots[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!located.root) return std::nullopt;
+      auto part = lexical->begin();
+      for (auto r = root->begin(); r != root->end(); ++r) ++part;
+      for (; part != lexical->end(); ++part) located.parts.push_back(part->string());
+      located.path = *lexical;
+      return located;
+    }
+  }
+  return std::nullopt;
+}
+
 bool UdrRoots::holdsRoot(const fs::path& dir) const {
-  for (const auto& root : m_roots) {
-    if (placeIn(root, dir) != 0) return true;
+  for (const auto* roots : {&m_roots, &m_written}) {
+    for (const auto& root : *roots) {
+      if (placeIn(root, dir) != 0) return true;
+    }
   }
   return false;
 }

@@ -8,21 +8,27 @@
 //   procedure longtoshortfilename(LONGNAME) -> SHORTNAME            canonical path, or empty
 //   function  password_hash(PASSWORD) -> VARCHAR                    PBKDF2 hash, NULL for NULL
 //   function  password_verify(PASSWORD, STORED) -> INTEGER          1 match, else 0
+//   function  password_needs_rehash(STORED) -> INTEGER               1 when made with fewer iterations
 //   function  filetoblob(FILEPATH) -> BLOB SUB_TYPE 0               the bytes of the file
 //   function  blobtofile(FILEPATH, CONTENT) -> BIGINT               bytes written
 //
 // Roots: the routines work only inside the folders configured for the engine's process, read
 // at every call: ZEIMON_UDR_ROOTS (paths separated by ":"), else the file named by
 // ZEIMON_UDR_ROOTS_FILE, else /etc/zeimon/udr-roots.conf (one absolute path per line, "#"
-// comments). Each path argument must be absolute and free of ".."; after weakly_canonical
-// (symbolic links resolved) it must lie below a root, compared by whole components. A root
+// comments). Each path argument must be absolute and free of ".."; as written ("." and
+// repeated separators dropped) it must lie below a root, compared by whole components. A root
 // itself is accepted only by DEXIST and MKDIR; RMDIR refuses a folder that holds a root, and
-// "/" is never a root. The routines act on the canonical path, so a symbolic link inside a
-// root is followed to its target, which must lie inside the roots too. No roots configured:
-// everything is refused. A refused path gives WBOOL 0 or an empty SHORTNAME (procedures) or
-// an error (filetoblob, blobtofile), and the file system is never touched for it.
+// "/" is never a root. The routines then open the path beneath the root's folder one name at
+// a time without following any symbolic link (beneath.h) and act on descriptors, so a link
+// inside a root, or a folder swapped for one while a routine runs, never leads outside: a
+// path through a link is refused, a link under a name that is removed or replaced goes
+// itself. They serve only a database that itself lies inside a root: any database can
+// declare them, and one elsewhere gets the same refusal. No roots configured: everything is
+// refused. A refused path gives WBOOL 0 or an empty SHORTNAME (procedures) or an error
+// (filetoblob, blobtofile), and the file system is never touched for it.
 // FCOPY and blobtofile write a temporary file beside the target and rename it over the
-// target, so a failed copy never leaves half a file under the target's name.
+// target, so a failed copy never leaves half a file under the target's name; new files are
+// 0640 and new folders 0750.
 //
 // The engine runs the routines inside the server (or, for the embedded engine, inside the
 // client program), as the server's user: keep this module free of the program's libraries.
@@ -37,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "beneath.h"
 #include "file_io.h"
 #include "file_operations.h"
 #include "password_hash.h"
@@ -57,7 +64,6 @@ constexpr unsigned kPasswordBytes = 64 * 4;
 constexpr unsigned kStoredHashBytes = 160 * 4;
 // Blob segments are at most 64 KiB - 1.
 constexpr std::size_t kSegmentBytes = 32 * 1024;
-constexpr mode_t kNewFileMode = 0644;
 
 template <class T>
 std::vector<std::pair<const char*, T*>>& registry() {
@@ -84,6 +90,19 @@ class Released final {
   T* m_ptr;
 };
 
+// A path through a symbolic link is refused by the walk below the root with ELOOP (or
+// ENOTDIR when a link stands where a folder should be); say so in the system's terms.
+std::string linkAwareText(const std::system_error& e) {
+  if (e.code() == std::errc::too_many_symbolic_link_levels) return "the path leads through a symbolic link";
+  return e.what();
+}
+
+// The calling database must lie inside a root itself (see the top of this file).
+bool servesCaller(IExternalContext* context, const UdrRoots& roots) {
+  const char* database = context != nullptr ? context->getDatabaseName() : nullptr;
+  return database != nullptr && roots.resolve(database, RootUse::BelowOnly).has_value();
+}
+
 std::string_view textOf(const auto& field, ISC_SHORT null) {
   return null != 0 ? std::string_view{} : field.view();
 }
@@ -107,9 +126,11 @@ struct FileOperation {
     describeVarChar(status, in, 2, kPathBytes);
     describeInteger(status, out, 0);
   }
-  static void execute(Status*, IExternalContext*, const In* in, Out* out) {
-    const bool ok = fileOperation(UdrRoots::fromEnvironment(), textOf(in->mode, in->modeNull),
-                                  textOf(in->path1, in->path1Null), textOf(in->path2, in->path2Null));
+  static void execute(Status*, IExternalContext* context, const In* in, Out* out) {
+    const UdrRoots roots = UdrRoots::fromEnvironment();
+    const bool ok = servesCaller(context, roots) &&
+                    fileOperation(roots, textOf(in->mode, in->modeNull), textOf(in->path1, in->path1Null),
+                                  textOf(in->path2, in->path2Null));
     out->wbool = ok ? 1 : 0;
     out->wboolNull = 0;
   }
@@ -128,9 +149,10 @@ struct DirectoryTest {
     describeVarChar(status, in, 1, kPathBytes);
     describeInteger(status, out, 0);
   }
-  static void execute(Status*, IExternalContext*, const In* in, Out* out) {
-    const bool ok = directoryTest(UdrRoots::fromEnvironment(), textOf(in->mode, in->modeNull),
-                                  textOf(in->path1, in->path1Null));
+  static void execute(Status*, IExternalContext* context, const In* in, Out* out) {
+    const UdrRoots roots = UdrRoots::fromEnvironment();
+    const bool ok = servesCaller(context, roots) &&
+                    directoryTest(roots, textOf(in->mode, in->modeNull), textOf(in->path1, in->path1Null));
     out->wbool = ok ? 1 : 0;
     out->wboolNull = 0;
   }
@@ -203,6 +225,22 @@ struct PasswordVerify {
   }
 };
 
+struct PasswordNeedsRehash {
+  struct In {
+    VarChar<kStoredHashBytes> stored;
+    ISC_SHORT storedNull;
+  };
+  using Out = FileOperation::Out;
+  static void describe(Status* status, IMetadataBuilder* in, IMetadataBuilder* out) {
+    describeVarChar(status, in, 0, kStoredHashBytes);
+    describeInteger(status, out, 0);
+  }
+  static void execute(Status*, IExternalContext*, const In* in, Out* out) {
+    out->wbool = in->storedNull == 0 && needsRehash(in->stored.view()) ? 1 : 0;
+    out->wboolNull = 0;
+  }
+};
+
 struct FileToBlob {
   struct In {
     VarChar<kPathBytes> path;
@@ -219,10 +257,13 @@ struct FileToBlob {
   static void execute(Status* status, IExternalContext* context, const In* in, Out* out) {
     out->contentNull = 1;
     if (in->pathNull != 0) return;
-    const auto path = UdrRoots::fromEnvironment().resolve(in->path.view(), RootUse::BelowOnly);
+    const UdrRoots roots = UdrRoots::fromEnvironment();
+    const auto path = roots.locate(in->path.view(), RootUse::BelowOnly);
     if (!path) raise(status, "SP_FILETOBLOB: the path lies outside the configured roots");
+    if (!servesCaller(context, roots)) raise(status, "SP_FILETOBLOB: the database lies outside the configured roots");
     try {
-      FileReader file(*path);
+      const Place place = openPlace(*path, false);
+      FileReader file(place.folder.get(), place.name);
       Released<Firebird::IAttachment> att(context->getAttachment(status));
       Released<Firebird::ITransaction> tra(context->getTransaction(status));
       Released<Firebird::IBlob> blob(att->createBlob(status, tra.get(), &out->content, 0, nullptr));
@@ -236,7 +277,7 @@ struct FileToBlob {
       blob.closed();
       out->contentNull = 0;
     } catch (const std::system_error& e) {
-      raise(status, std::string("SP_FILETOBLOB: ") + e.what());
+      raise(status, std::string("SP_FILETOBLOB: ") + linkAwareText(e));
     }
   }
 };
@@ -263,14 +304,16 @@ struct BlobToFile {
     out->written = 0;
     out->writtenNull = 1;
     if (in->pathNull != 0) return;
-    const auto path = UdrRoots::fromEnvironment().resolve(in->path.view(), RootUse::BelowOnly);
+    const UdrRoots roots = UdrRoots::fromEnvironment();
+    const auto path = roots.locate(in->path.view(), RootUse::BelowOnly);
     if (!path) raise(status, "SP_BLOBTOFILE: the path lies outside the configured roots");
+    if (!servesCaller(context, roots)) raise(status, "SP_BLOBTOFILE: the database lies outside the configured roots");
     try {
-      ReplacingFile file(*path, kNewFileMode);
       ISC_INT64 total = 0;
-      // A NULL content leaves an empty file: a stale file of an earlier transfer must not
-      // survive under the name the caller is about to use.
-      if (in->contentNull == 0) {
+      replaceFileBeneath(roots, in->path.view(), [&](ReplacingFile& file) {
+        // A NULL content leaves an empty file: a stale file of an earlier transfer must not
+        // survive under the name the caller is about to use.
+        if (in->contentNull != 0) return;
         Released<Firebird::IAttachment> att(context->getAttachment(status));
         Released<Firebird::ITransaction> tra(context->getTransaction(status));
         ISC_QUAD id = in->content;
@@ -289,18 +332,18 @@ struct BlobToFile {
         }
         blob->close(status);
         blob.closed();
-      }
-      file.commit();
+      });
       out->written = total;
       out->writtenNull = 0;
     } catch (const std::system_error& e) {
-      raise(status, std::string("SP_BLOBTOFILE: ") + e.what());
+      raise(status, std::string("SP_BLOBTOFILE: ") + linkAwareText(e));
     }
   }
 };
 
 FunctionFactory<PasswordHash> gPasswordHash("password_hash");
 FunctionFactory<PasswordVerify> gPasswordVerify("password_verify");
+FunctionFactory<PasswordNeedsRehash> gPasswordNeedsRehash("password_needs_rehash");
 FunctionFactory<FileToBlob> gFileToBlob("filetoblob");
 FunctionFactory<BlobToFile> gBlobToFile("blobtofile");
 ProcedureFactory<FileOperation> gFileOperation("fileoperation");

@@ -28,6 +28,10 @@ int ReadAppInfo(const std::string& programPath, TAppInfoRec& info) {
   if (!std::filesystem::exists(file, ec)) return 0;
   const IniFile ini(file.string());
   if (ini.status() != IniFile::LoadStatus::Loaded) return -10;
+  return AppInfoFromIni(ini, info);
+}
+
+int AppInfoFromIni(const IniFile& ini, TAppInfoRec& info) {
   const Reader r{ini};
 
   info.OEM = r.str("Application", "OEM");

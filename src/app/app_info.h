@@ -10,6 +10,8 @@
 
 namespace zr {
 
+class IniFile;
+
 struct LibraryState;
 
 inline constexpr const char* kOemEditionValue = "VelnoraData";
@@ -80,6 +82,8 @@ std::string AppInfoFile(const std::string& programPath);
 /// 1 read; 0 file missing; -1 OEM value empty (the record is reset); -10 reading failed (the
 /// values read so far stay). A folder in place of the file counts as a failed read.
 int ReadAppInfo(const std::string& programPath, TAppInfoRec& info);
+/// The reading of ReadAppInfo from the file's content: 1 read, -1 OEM value empty.
+int AppInfoFromIni(const IniFile& ini, TAppInfoRec& info);
 /// The built-in values of the standard edition, OEM "-".
 void ResetAppInfo(TAppInfoRec& info);
 /// Copies the values the shared library uses into `state.lib`, including the five template

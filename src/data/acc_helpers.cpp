@@ -45,6 +45,12 @@ bool readChar(std::string_view text, std::size_t& pos, char c) {
   return true;
 }
 
+bool readText(std::string_view text, std::size_t& pos, std::string_view expected) {
+  if (text.substr(pos, expected.size()) != expected) return false;
+  pos += expected.size();
+  return true;
+}
+
 int versionPart(std::string_view part) {
   std::int32_t value = 0;
   if (!part.empty() && part.front() == '+') part.remove_prefix(1);
@@ -132,8 +138,12 @@ DateTime parseDate(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   std::size_t pos = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!readNumber(text, pos, 4, 4, year) || !readChar(text, pos, '/') || !readNumber(text, pos, 1, 2, month) ||
-      !readChar(text, pos, '/') || !readNumber(text, pos, 1, 2, day))
+  if (!readNumber(text, pos, 4, 4, year)) return DateTime();
+  // The short form "yyyy/MM/dd" or the long one "yyyy年MM月dd日".
+  const bool longForm = readText(text, pos, "年");
+  if ((!longForm && !readChar(text, pos, '/')) || !readNumber(text, pos, 1, 2, month) ||
+      !readText(text, pos, longForm ? "月" : "/") || !readNumber(text, pos, 1, 2, day) ||
+      (longForm && !readText(text, pos, "日")))
     return DateTime();
   if (pos < text.size()) {
     if (!readChar(text, pos, ' ')) return DateTime();

@@ -63,7 +63,7 @@ TWarekiRec ToWareki(DateTime date, const std::vector<TGengoRec>& eras);
 /// "<sign> yy/mm/dd" with the era year, otherwise "yyyy/mm/dd".
 std::string PeriodText(DateTime start, DateTime end, bool eraDisplay, const std::vector<TGengoRec>& eras);
 
-/// Reads "yyyy/mm/dd" or "yyyy/m/d", optionally followed by " h:nn" or " h:nn:ss" (blanks
+/// Reads "yyyy/mm/dd" or "yyyy/m/d" (or the long form "yyyy年mm月dd日"), optionally followed by " h:nn" or " h:nn:ss" (blanks
 /// around the text are ignored). Gives date 0 for a text that does not parse or names no
 /// real date or time.
 DateTime parseDate(std::string_view text);

@@ -1,6 +1,6 @@
 #include "data/app_settings.h"
 
-#include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/ascii_text.h"
 #include "platform/environment.h"
@@ -30,6 +30,16 @@ constexpr const char* kDataSubfolder = "/data";
 
 const char* yesNo(bool value) { return value ? kYes : kNo; }
 
+// The file holds the database password: it is never readable by others. A new file is for its
+// owner and group; a file that exists keeps its owner and group bits. The bits are set on the
+// temporary copy before the first byte, and a failure to set them fails the save.
+bool saveSecret(const IniFile& ini) {
+  struct stat old {};
+  mode_t mode = kSettingsFileMode;
+  if (::lstat(ini.path().c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0770;
+  return ini.store(mode) == ReplaceOutcome::Replaced;
+}
+
 void writeServerSection(IniFile& ini, const char* section, const std::string& sysDir, const DbAccount& account) {
   ini.writeString(section, kKeyHostName, "");
   ini.writeString(section, kKeyGoGlobal, kNo);
@@ -57,7 +67,10 @@ const char* SettingsSection(ConnectMode mode) {
 }
 
 AppSettings::AppSettings(std::string path, DbAccount defaults)
-    : m_path(std::move(path)), m_defaults(std::move(defaults)) {}
+    : m_path(std::move(path)), m_defaults(std::move(defaults)) {
+  // A program killed while saving may have left a copy holding the password beside the file.
+  RemoveStaleCopies(m_path);
+}
 
 bool AppSettings::exists() const { return IniFile(m_path).status() != IniFile::LoadStatus::Missing; }
 
@@ -100,12 +113,11 @@ bool AppSettings::WriteSection(ConnectMode mode, const TSystemDef& sys) const {
   ini.writeString(section, kKeySysDir, sys.SysDir);
   ini.writeString(section, kKeyUser, sys.DbUser);
   ini.writeString(section, kKeyPassword, sys.DbPassword);
-  return ini.save();
+  return saveSecret(ini);
 }
 
 bool AppSettings::WriteInitialFile(const std::string& commonDir) const {
   IniFile ini(m_path);
-  const bool created = ini.status() == IniFile::LoadStatus::Missing;
   ini.eraseSection(kObsoleteDatabase);
   ini.eraseSection(kObsoleteMainForm);
   ini.writeString(kSettingsApplication, kKeyTop, "0");
@@ -115,16 +127,7 @@ bool AppSettings::WriteInitialFile(const std::string& commonDir) const {
   ini.writeString(kSettingsApplication, kKeyConnect, "0");
   writeServerSection(ini, kSettingsLocal, NativeSeparators(commonDir) + kDataSubfolder, m_defaults);
   writeServerSection(ini, kSettingsServer, "", m_defaults);
-  if (!ini.save()) return false;
-  // The file holds the database password: a new file is readable by its owner and group only
-  // (later saves keep the mode the file has).
-  if (created) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-                    fs::perm_options::replace, ec);
-  }
-  return true;
+  return saveSecret(ini);
 }
 
 int AppSettings::ReadConnect() const { return IniFile(m_path).readInteger(kSettingsApplication, kKeyConnect, 0); }
@@ -132,7 +135,7 @@ int AppSettings::ReadConnect() const { return IniFile(m_path).readInteger(kSetti
 bool AppSettings::WriteConnect(int mode) const {
   IniFile ini(m_path);
   ini.writeInteger(kSettingsApplication, kKeyConnect, mode);
-  return ini.save();
+  return saveSecret(ini);
 }
 
 }  // namespace zr

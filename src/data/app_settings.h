@@ -2,7 +2,10 @@
 // common data folder, Shift-JIS): the last data location (APPLICATION/CONNECT) and, per location
 // mode, the data server, system database folder and database account (LOCAL, SERVER, SBC).
 // Every call reads or writes the file afresh; a write that cannot be saved returns false and
-// leaves the old file. The database password is a secret: it is never logged nor shown.
+// leaves the old file. The database password is a secret: it is never logged nor shown, and
+// the file is never readable by others (kSettingsFileMode for a new file; an existing file
+// keeps its owner and group bits, set on the temporary copy before any byte is written).
+// Creating an AppSettings removes the temporary copies a program killed while saving left.
 #pragma once
 
 #include <string>
@@ -17,6 +20,8 @@ inline constexpr const char* kSettingsApplication = "APPLICATION";
 inline constexpr const char* kSettingsLocal = "LOCAL";
 inline constexpr const char* kSettingsServer = "SERVER";
 inline constexpr const char* kSettingsSbc = "SBC";
+/// Owner read/write, group read.
+inline constexpr unsigned kSettingsFileMode = 0640;
 
 /// The database account used when the settings file names none. The password has a default of
 /// its own that an installation replaces through kDbPasswordVariable; it is kept here, once.

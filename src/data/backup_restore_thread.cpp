@@ -59,11 +59,9 @@ constexpr const char* kSqlTransferToFile =
 
 // Extensions of the files made beside a database or a backup file.
 constexpr const char* kServiceTempExt = ".fb_";  // the service form's own temporary backup
-constexpr const char* kStripWorkExt = ".wk_";
 constexpr const char* kClearDbExt = ".mn_";
 constexpr const char* kClearBackupExt = ".mb_";
 
-constexpr std::size_t kTrailerBlock = 512;
 
 std::string withExtension(const std::string& path, const std::string& ext) {
   return fs::path(path).replace_extension(ext).string();
@@ -93,21 +91,21 @@ void dropTransferRow(fb::Transaction& tra, const std::string& key) {
   }
 }
 
-// Copies the first `length` bytes of `from` into a new file `to`.
-bool copyPrefix(const std::string& from, const std::string& to, std::uint64_t length) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+// Cuts `path` back to its first `length` bytes: a new file with them (synced) replaces it, so
+// the backup is never left half-cut, not even by a full disk or a killed program.
+bool stripTo(const std::string& path, std::uint64_t length) {
+  std::ifstream in(path, std::ios::binary);
+  FileReplacement out(path);
   std::vector<char> block(64 * 1024);
-  while (in && out && length > 0) {
+  while (in && out.good() && length > 0) {
     const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), length));
     in.read(block.data(), want);
     const std::streamsize got = in.gcount();
     if (got <= 0) break;
-    out.write(block.data(), got);
+    (void)out.write(std::string_view(block.data(), static_cast<std::size_t>(got)));
     length -= static_cast<std::uint64_t>(got);
   }
-  out.close();
-  return length == 0 && out.good();
+  return length == 0 && out.commit();
 }
 
 }  // namespace
@@ -273,7 +271,8 @@ void TBackupRestoreThread::saveThroughFileManager() {
     }
     if (!content.empty()) {
       Succeeded = true;
-      if (!WriteFileBytes(BackupFile, content)) throw std::runtime_error("cannot write " + BackupFile);
+      if (ReplaceFileBytes(BackupFile, content) != ReplaceOutcome::Replaced)
+        throw std::runtime_error("cannot write " + BackupFile);
     }
     deleteTransferRow(tra, key);
     scope.commit();
@@ -496,76 +495,66 @@ bool TBackupRestoreThread::WriteSummaryTrailer(const std::string& backupFile) {
   };
   std::string text;
   for (const std::string& line : lines) text += utf8ToCp932Lossy(line) + "\r\n";
-  std::ofstream out(backupFile, std::ios::binary | std::ios::app);
-  out << text;
-  out.close();
-  return out.good();
+  // Appended, never through a link nor over anything but the backup file itself.
+  return AppendFileBytes(backupFile, text);
+}
+
+std::optional<SummaryTrailer> FindSummaryTrailer(std::string_view tail) {
+  const std::string markerLine = std::string(kSummaryMarker) + "\r\n";
+  // gbak stores text values as they are, so the marker may also stand inside the backup, and a
+  // company name may hold it too: the trailer starts at the earliest marker line, within the
+  // last kMaxTrailerBytes, that only well-formed trailer lines follow up to the end of the file.
+  std::optional<SummaryTrailer> earliest;
+  for (std::size_t at = tail.rfind(markerLine); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : tail.rfind(markerLine, at - 1)) {
+    if (tail.size() - at > kMaxTrailerBytes) break;
+    std::string_view rest = tail.substr(at + markerLine.size());
+    SummaryTrailer found;
+    found.offset = at;
+    bool wellFormed = true;
+    while (wellFormed && !rest.empty()) {
+      const std::size_t end = rest.find("\r\n");
+      const std::string_view line = rest.substr(0, end);
+      const std::size_t eq = line.find('=');
+      wellFormed = end != std::string_view::npos && eq != std::string_view::npos && eq > 0 &&
+                   line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == eq &&
+                   line.find_first_of("\r\n") == std::string_view::npos;
+      if (!wellFormed) break;
+      const std::string name = AsciiUpper(std::string(line.substr(0, eq)));
+      const std::string value = cp932ToUtf8Lossy(std::string(line.substr(eq + 1)));
+      TBackupSummaryRec& summary = found.summary;
+      if (name == "SHOUGOU") summary.Shougou = value;
+      else if (name == "KISHU") summary.Kishu = value;
+      else if (name == "KIMATU") summary.Kimatu = value;
+      else if (name == "SIWAKE") summary.Siwake = numberOr0(value);
+      else if (name == "TOTALSIWAKE") summary.TotalSiwake = numberOr0(value);
+      else if (name == "DATAVARSION") summary.DataVersion = value;
+      else if (name == "GASSAN") summary.Gassan = numberOr0(value);
+      else if (name == "USEMYNUMBER") summary.UseMyNumber = numberOr0(value);
+      rest.remove_prefix(end + 2);
+    }
+    if (wellFormed) earliest = std::move(found);
+  }
+  return earliest;
 }
 
 bool TBackupRestoreThread::ReadSummaryTrailer(const std::string& backupFile, bool strip) {
   Summary = TBackupSummaryRec{};
   std::ifstream in(backupFile, std::ios::binary);
   if (!in) return false;
-
-  // Blocks of 512 bytes; the last bytes of each block stay in the window, so that a marker
-  // crossing a block edge is found.
-  const std::string marker = kSummaryMarker;
-  const std::size_t keep = marker.size() - 1;
-  std::string window;
-  std::uint64_t windowStart = 0;
-  std::optional<std::uint64_t> found;
-  char block[kTrailerBlock];
-  while (!found) {
-    in.read(block, sizeof block);
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    window.append(block, static_cast<std::size_t>(got));
-    if (const std::size_t at = window.find(marker); at != std::string::npos) {
-      found = windowStart + at;
-    } else if (window.size() > keep) {
-      windowStart += window.size() - keep;
-      window.erase(0, window.size() - keep);
-    }
-  }
-  if (!found) return false;
-
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(*found));
-  in.read(block, sizeof block);
-  const std::string trailer(block, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+  const std::uint64_t tailStart = size > kMaxTrailerBytes ? size - kMaxTrailerBytes : 0;
+  std::string tail(static_cast<std::size_t>(size - tailStart), '\0');
+  in.seekg(static_cast<std::streamoff>(tailStart));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  if (static_cast<std::size_t>(in.gcount()) != tail.size()) return false;
   in.close();
-  std::istringstream lines(trailer);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = AsciiUpper(line.substr(0, eq));
-    const std::string value = cp932ToUtf8Lossy(line.substr(eq + 1));
-    if (name == "SHOUGOU") Summary.Shougou = value;
-    else if (name == "KISHU") Summary.Kishu = value;
-    else if (name == "KIMATU") Summary.Kimatu = value;
-    else if (name == "SIWAKE") Summary.Siwake = numberOr0(value);
-    else if (name == "TOTALSIWAKE") Summary.TotalSiwake = numberOr0(value);
-    else if (name == "DATAVARSION") Summary.DataVersion = value;
-    else if (name == "GASSAN") Summary.Gassan = numberOr0(value);
-    else if (name == "USEMYNUMBER") Summary.UseMyNumber = numberOr0(value);
-  }
 
-  if (strip) {
-    const std::string work = withExtension(backupFile, kStripWorkExt);
-    std::error_code ec;
-    fs::remove(work, ec);
-    fs::rename(backupFile, work, ec);
-    if (!ec) {
-      if (copyPrefix(work, backupFile, *found)) {
-        fs::remove(work, ec);
-      } else {
-        // Never lose the backup: the renamed file goes back under its name.
-        fs::remove(backupFile, ec);
-        fs::rename(work, backupFile, ec);
-      }
-    }
-  }
+  const auto found = FindSummaryTrailer(tail);
+  if (!found) return false;
+  Summary = found->summary;
+  if (strip) (void)stripTo(backupFile, tailStart + found->offset);
   return !Summary.Shougou.empty();
 }
 

@@ -5,8 +5,11 @@
 // Succeeded/Failed and the error fields tell the caller, who owns the worker.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zr {
 
@@ -46,6 +49,18 @@ std::string RebuildWorkFile(const std::string& databaseFile);
 
 /// The text that starts the summary trailer of a backup file.
 inline constexpr const char* kSummaryMarker = "## QuosbexZone";
+/// The longest trailer looked for at the end of a backup file, marker line included.
+inline constexpr std::size_t kMaxTrailerBytes = 4096;
+
+struct SummaryTrailer {
+  std::size_t offset = 0;  ///< where the marker line starts in the bytes searched
+  TBackupSummaryRec summary;
+};
+
+/// The summary trailer at the end of `tail` (the last bytes of a backup file): the earliest
+/// marker (with CR LF) within the last kMaxTrailerBytes after which, to the end, only
+/// "NAME=value" lines ending in CR LF follow; nullopt when there is none.
+std::optional<SummaryTrailer> FindSummaryTrailer(std::string_view tail);
 
 class TBackupRestoreThread final {
  public:
@@ -83,9 +98,10 @@ class TBackupRestoreThread final {
   /// Appends the summary trailer (Shift-JIS lines ending in CR LF) to an existing backup file.
   /// A summary without company name writes nothing. False when the file cannot be written.
   [[nodiscard]] bool WriteSummaryTrailer(const std::string& backupFile);
-  /// Finds the first summary trailer of the file and fills Summary from it (cleared when there
-  /// is none). With `strip` the file is cut back to the bytes before the trailer. True when a
-  /// summary with a company name was found.
+  /// Finds the summary trailer at the end of the file (FindSummaryTrailer) and fills Summary
+  /// from it (cleared when there is none). With `strip` the file is cut back to the bytes
+  /// before the trailer, through a new file that replaces it. True when a summary with a
+  /// company name was found.
   bool ReadSummaryTrailer(const std::string& backupFile, bool strip);
 
  private:

@@ -28,7 +28,7 @@ int openFlags(TBufFileStream::Mode mode) {
 }  // namespace
 
 TBufFileStream::TBufFileStream(const std::string& fileName, Mode mode, std::uint8_t bufferKiB)
-    : m_buffer((bufferKiB == 0 ? kDefaultBufferKiB : bufferKiB) * std::size_t{1024}) {
+    : m_buffer(bufferKiB * std::size_t{1024}) {
   do {
     m_fd = ::open(fileName.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
   } while (m_fd < 0 && errno == EINTR);

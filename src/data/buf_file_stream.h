@@ -1,5 +1,6 @@
-// TBufFileStream: a file stream whose reads go through a buffer of 1 to 255 KiB, for reading
+// TBufFileStream: a file stream whose reads go through a buffer of 0 to 255 KiB, for reading
 // large files in many small pieces. A read larger than the buffer throws std::length_error
+// (with a buffer of 0 KiB every read of one byte or more does)
 // with kBufferExceededMessage; opening and I/O failures throw std::system_error. The stream
 // owns its file descriptor and closes it when destroyed.
 #pragma once
@@ -28,10 +29,7 @@ class TBufFileStream final {
     End,
   };
 
-  /// Buffer size used when 0 KiB is asked for.
-  static constexpr std::size_t kDefaultBufferKiB = 64;
-
-  /// `bufferKiB` 0 chooses kDefaultBufferKiB.
+  /// A buffer of exactly `bufferKiB` KiB.
   TBufFileStream(const std::string& fileName, Mode mode, std::uint8_t bufferKiB);
   ~TBufFileStream();
   TBufFileStream(const TBufFileStream&) = delete;

@@ -1,5 +1,6 @@
 #include "data/data_infomation.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "data/data_module.h"
 #include "data/data_set_rights.h"
 #include "data/db_error.h"
+#include "data/failure_log.h"
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
 #include "data/registry_tables.h"
@@ -27,6 +29,15 @@ namespace zr {
 namespace fs = std::filesystem;
 
 namespace {
+
+// isc_dsql_error: the dynamic SQL error of a statement the database cannot prepare or run.
+constexpr std::int64_t kDynamicSqlError = 335544569;
+constexpr const char* kInfoFileRefusedMessage =
+    "データ情報ファイルがシンボリックリンクか通常のファイルではないため、書き込めません。\r"
+    "データの保存場所を確認して下さい。";
+constexpr const char* kInfoFileFailedMessage =
+    "データ情報ファイルに書き込めませんでした。\r"
+    "ディスクの空き容量と書き込み権限を確認して下さい。";
 
 constexpr const char* kSqlInfoAccDef1 =
     "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK\n"
@@ -154,12 +165,25 @@ bool TDataInfomation::GetDataInfoRec(TDataInfomationRec& out) {
     if (IsVersionAtLeast(version, kReadOnlyVersion)) rec.READ_ONLY = int32(countOf(tra, kSqlReadOnly, "READ_ONLY"));
     scope.commit();
   } catch (const std::exception& e) {
-    ReportFailure(m_dm, e, "TDataInfomation.GetDataInfoRec", kMsgInfoRecFailed);
+    // A statement the database cannot run (a table or column it lacks) is its caller's to
+    // handle: the record of such a database is no record at all.
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    if (db == nullptr || db->iscCode != kDynamicSqlError)
+      ReportFailure(m_dm, e, "TDataInfomation.GetDataInfoRec", kMsgInfoRecFailed);
     if (connectedHere) m_dm.AccDatDisconnect(std::string(), false, false);
+    if (db != nullptr && db->iscCode == kDynamicSqlError) throw;
     return false;
   }
   out = std::move(rec);
   return true;
+}
+
+bool TDataInfomation::GetDataInfoRecReported(TDataInfomationRec& out, const char* operation) {
+  try {
+    return GetDataInfoRec(out);
+  } catch (const DbError& e) {
+    return ReportFailure(m_dm, e, operation, kMsgInfoRecFailed);
+  }
 }
 
 bool TDataInfomation::ReadIniFile(const std::string& folder, const std::string& host, TDataInfomationRec& out) {
@@ -243,7 +267,7 @@ void TDataInfomation::readServer(const std::string& folder, const std::string& h
       rec.STATUS = kDataStatusUnreadable;
     } else {
       TDataInfomationRec info;
-      if (GetDataInfoRec(info)) rec = std::move(info);
+      if (GetDataInfoRecReported(info, "TDataInfomation.ReadIniFile")) rec = std::move(info);
       m_dm.AccDatDisconnect(folder, false, false);
       rec.STATUS = m_dm.AccDatInConnection(1, host, false, folder) ? kDataStatusInUse : kDataStatusFree;
     }
@@ -252,7 +276,10 @@ void TDataInfomation::readServer(const std::string& folder, const std::string& h
 }
 
 TDataInfomationRec TDataInfomation::readFile(const std::string& folder) const {
-  const IniFile ini(iniFilePath(folder));
+  return InfoRecFromIni(IniFile(iniFilePath(folder)));
+}
+
+TDataInfomationRec InfoRecFromIni(const IniFile& ini) {
   TDataInfomationRec rec;
   const auto num = [&ini](const char* section, const char* key, int def) { return ini.readInteger(section, key, def); };
   const auto text = [&ini](const char* section, const char* key) { return ini.readString(section, key, ""); };
@@ -343,7 +370,15 @@ bool TDataInfomation::writeFile(const std::string& folder, const std::string& se
     ini.writeInteger(s, "USEMYNUMBER", rec.USEMYNUMBER);
     ini.writeInteger(s, "CLOUD_SHARE", rec.CLOUD_SHARE);
   }
-  return ini.save();
+  return saveReported(ini);
+}
+
+bool TDataInfomation::saveReported(const IniFile& ini) const {
+  const ReplaceOutcome outcome = ini.store();
+  if (outcome == ReplaceOutcome::Replaced) return true;
+  m_dm.failureLog().ReportFileError(ini.path(), errno, "WriteIniFile",
+                                    outcome == ReplaceOutcome::Refused ? kInfoFileRefusedMessage : kInfoFileFailedMessage);
+  return false;
 }
 
 bool TDataInfomation::setStatusKeys(const std::string& folder, const char* statusKey, const char* opCodeKey,
@@ -354,9 +389,11 @@ bool TDataInfomation::setStatusKeys(const std::string& folder, const char* statu
   bool ok = true;
   // Each key is a save of its own, as other programs of the product read the file in between.
   const auto step = [&](const auto& change) {
+    // After a failed save the next ones would fail the same way: one report is enough.
+    if (!ok) return;
     IniFile ini(path);
     change(ini);
-    ok = ini.save() && ok;
+    ok = saveReported(ini);
     pause();
   };
   step([&](IniFile& ini) { ini.writeInteger(kSectionDataSts, statusKey, status); });
@@ -491,7 +528,7 @@ void TDataInfomation::markInUseNow(const std::string& folder) {
   TDataInfomationRec rec;
   bool haveInfo = true;
   if (fs::exists(iniFilePath(folder), ec)) rec = readFile(folder);
-  else haveInfo = GetDataInfoRec(rec);
+  else haveInfo = GetDataInfoRecReported(rec, "TDataInfomation.MarkInUse");
   rec.STATUS = kDataStatusInUse;
   rec.OPCODE = m_dm.state().sys.OpCode;
   rec.OPERATOR = m_dm.state().sys.OpName;
@@ -507,7 +544,7 @@ TDataInfomationRec TDataInfomation::MarkFree(const std::string& folder, bool toF
     rec = readFile(folder);
     known = true;
   } else if (m_dm.IBDatabaseDAT.isConnected()) {
-    known = GetDataInfoRec(rec);
+    known = GetDataInfoRecReported(rec, "TDataInfomation.MarkFree");
   }
   rec.STATUS = kDataStatusFree;
   rec.OPCODE = 0;

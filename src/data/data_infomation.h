@@ -15,6 +15,8 @@
 
 namespace zr {
 
+class IniFile;
+
 class Environment;
 class TDM;
 struct TACCINF;
@@ -84,6 +86,10 @@ struct TDataInfomationRec {
   std::uint8_t CLOUD_SHARE = 0;
 };
 
+/// The record an information file holds (the reading of ReadIniFile in stand-alone mode):
+/// [DATASTS] and [DATAINFO], missing keys 0 or empty, STATUS and SHARE_STATUS 1.
+TDataInfomationRec InfoRecFromIni(const IniFile& ini);
+
 class TDataInfomation final {
  public:
   TDataInfomation(TDM& dm, TACCINF& accInf, const Environment& env);
@@ -100,8 +106,12 @@ class TDataInfomation final {
   std::string iniFilePath(const std::string& folder) const;
 
   /// Fills `rec` from the connected user database (connecting DataDir without marking when
-  /// nothing is connected). False after a reported database error.
+  /// nothing is connected). False after a reported database error; a dynamic SQL error
+  /// (335544569) is not reported but thrown on to the caller as DbError.
   bool GetDataInfoRec(TDataInfomationRec& rec);
+  /// GetDataInfoRec for callers outside the data layer: a dynamic SQL error is reported too,
+  /// under `operation`, and gives false.
+  bool GetDataInfoRecReported(TDataInfomationRec& rec, const char* operation);
   /// The record a data list shows. Stand-alone: from the information file; a database without
   /// one (and not on a network drive) is opened once to write it, and gives STATUS 0 when it
   /// cannot be opened. Server modes: STATUS 3 with the holder when the data-list row is locked,
@@ -137,6 +147,8 @@ class TDataInfomation final {
  private:
   TDataInfomationRec readFile(const std::string& folder) const;
   bool writeFile(const std::string& folder, const std::string& section, const TDataInfomationRec& rec) const;
+  /// Saves the file; a refused or failed save is logged and shown (ReportFileError).
+  bool saveReported(const IniFile& ini) const;
   bool writeFileAllowed() const;
   bool userDbExists(const std::string& folder);
   bool setStatusKeys(const std::string& folder, const char* statusKey, const char* opCodeKey,

@@ -431,8 +431,8 @@ bool TDM::shellCopy(const std::string& from, const std::string& to) {
   fs::path target = to;
   if (fs::is_directory(target, ec)) target /= fs::path(from).filename();
   fs::create_directories(target.parent_path(), ec);
-  ec.clear();
-  return fs::copy_file(from, target, fs::copy_options::overwrite_existing, ec) && !ec;
+  // Replaced through a new file: a link under the target's name is never written through.
+  return CopyFileReplacing(from, target.string());
 }
 
 bool TDM::LocDirExists(const std::string& path, int mode) {
@@ -482,7 +482,7 @@ bool TDM::LocFileMove(const std::string& from, const std::string& to, int mode) 
     fs::rename(from, to, ec);
     if (!ec) return true;
     // Another file system: copy, then remove the source.
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) || ec) return false;
+    if (!CopyFileReplacing(from, to)) return false;
     fs::remove(from, ec);
     return true;
   }
@@ -580,12 +580,21 @@ bool TDM::runGbak(const std::vector<std::string>& args, const std::string& logFi
   return WEXITSTATUS(status) == 0;
 }
 
+// gbak's log goes into a private folder of its own: a fixed name in the shared temporary folder
+// could be a link planted by another user, and gbak would write through it.
+ScopedTempFolder TDM::gbakWorkFolder() const {
+  const std::string temp = KnownFolders(m_env).temp();
+  ScopedTempFolder work(temp.empty() ? "/tmp" : temp, "zeimon-gbak-");
+  if (work.path().empty()) throw std::runtime_error("cannot create a work folder in " + temp);
+  return work;
+}
+
 bool TDM::ToolBackupFDB(const std::string& host, bool direct, const std::string& backupFile,
                         const std::string& databaseFile) {
   if (host == kLoopback) return BackupFDB(ServiceProtocol::Local, std::string(), direct, backupFile, databaseFile);
   try {
-    const std::string temp = KnownFolders(m_env).temp();
-    const std::string logFile = JoinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
+    const ScopedTempFolder work = gbakWorkFolder();
+    const std::string logFile = JoinPath(work.path(), "gbak.log");
     const std::string db = host.empty() ? databaseFile : host + ":" + databaseFile;
     return runGbak({"-b", "-g", "-user", m_state.sys.DbUser, "-y", logFile, db, backupFile}, logFile, true);
   } catch (const std::exception& e) {
@@ -597,8 +606,8 @@ bool TDM::ToolRestoreFDB(const std::string& host, bool replace, const std::strin
                          const std::string& databaseFile) {
   if (host == kLoopback) return RestoreFDB(ServiceProtocol::Local, std::string(), replace, backupFile, databaseFile);
   try {
-    const std::string temp = KnownFolders(m_env).temp();
-    const std::string logFile = JoinPath(temp.empty() ? "/tmp" : temp, "gbak.log");
+    const ScopedTempFolder work = gbakWorkFolder();
+    const std::string logFile = JoinPath(work.path(), "gbak.log");
     const std::string db = host.empty() ? databaseFile : host + ":" + databaseFile;
     // Firebird 3's gbak spells "replace" -rep and "create" -c.
     if (!runGbak({replace ? "-rep" : "-c", "-bu", "4096", "-p", "16384", "-user", m_state.sys.DbUser, "-y", logFile,

@@ -12,6 +12,7 @@
 
 #include "data/fb_attachment.h"
 #include "data/fb_transaction.h"
+#include "platform/file_bytes.h"
 
 namespace zr {
 
@@ -117,6 +118,7 @@ class TDM final {
   bool shellDelete(const std::string& path, bool allowUndo);
   bool shellCopy(const std::string& from, const std::string& to);
   bool runGbak(const std::vector<std::string>& args, const std::string& logFile, bool backup);
+  ScopedTempFolder gbakWorkFolder() const;
 
   LibraryState& m_state;
   UiPort& m_ui;

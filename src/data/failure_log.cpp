@@ -1,12 +1,14 @@
 #include "data/failure_log.h"
 
-#include <fstream>
+#include <cstring>
+
 
 #include "data/db_error.h"
 #include "data/fb_error_text.h"
 #include "platform/cp932.h"
 #include "platform/date_time.h"
 #include "platform/environment.h"
+#include "platform/file_bytes.h"
 
 namespace zr {
 
@@ -45,15 +47,9 @@ void FailureLog::ReportDbError(const DbError& e, const std::string& operation, c
   if (m_state.FatalDbError) return;
 
   const std::string errorText = GetFbErrorText(e.iscCode, e.sqlCode);
-  const TSystemDef& sys = m_state.sys;
-  const std::string dbName = m_userDbName ? m_userDbName() : std::string();
-  const std::string head = formatDateTime("yyyy/mm/dd hh:nn:ss", m_clock.now()) + "," +
-                           PcName(m_env, m_state.connectMode, sys.WinUserName) + "," +
-                           std::to_string(sys.OpCode) + ",Serial=,AppVer=" + m_state.AppVersion +
-                           ",DBName=" + sys.HostName + ":" + dbName + ",DataVer=";
   const std::string error = "Error=" + operation + " [" + std::to_string(e.iscCode) + "] (" +
                             std::to_string(e.sqlCode) + ") " + errorText + "," + e.message;
-  writeLog(head + kLineEnd + error + kLineEnd);
+  writeLog(headLine() + kLineEnd + error + kLineEnd);
 
   std::string shown = message;
   if (e.iscCode == kConnectionLost) {
@@ -77,6 +73,23 @@ void FailureLog::ReportDbError(const DbError& e, const std::string& operation, c
   if (m_state.FatalDbError && m_terminate) m_terminate();
 }
 
+std::string FailureLog::headLine() const {
+  const TSystemDef& sys = m_state.sys;
+  const std::string dbName = m_userDbName ? m_userDbName() : std::string();
+  return formatDateTime("yyyy/mm/dd hh:nn:ss", m_clock.now()) + "," +
+         PcName(m_env, m_state.connectMode, sys.WinUserName) + "," + std::to_string(sys.OpCode) +
+         ",Serial=,AppVer=" + m_state.AppVersion + ",DBName=" + sys.HostName + ":" + dbName + ",DataVer=";
+}
+
+void FailureLog::ReportFileError(const std::string& path, int error, const std::string& operation,
+                                 const std::string& message) {
+  ++m_fileErrors;
+  if (m_state.FatalDbError) return;
+  writeLog(headLine() + kLineEnd + "Error=" + operation + " [errno " + std::to_string(error) + "] " +
+           std::strerror(error) + "," + path + kLineEnd);
+  ShowErrorMessage(m_ui, message, path);
+}
+
 // The log is a diagnostic aid: a log folder that is missing, not a folder or not writable must
 // not keep the user from seeing the error, nor turn one failure into another. The lines are
 // then lost, and the report goes on.
@@ -85,8 +98,10 @@ void FailureLog::writeLog(const std::string& lines) const {
   if (dir.empty()) return;  // never fall back to the root folder
   const std::string bytes = utf8ToCp932Lossy(lines);
   const std::string base = dir + "/" + kFailureLogBaseName;
-  if (std::ofstream log(base + ".log", std::ios::binary | std::ios::app); log) log << bytes;
-  if (std::ofstream last(base + ".txt", std::ios::binary | std::ios::trunc); last) last << bytes;
+  // The log only grows: a full disk may cut the new lines short but never loses what it holds.
+  // The last error replaces its file whole, so a failed write leaves the previous one.
+  (void)AppendFileBytes(base + ".log", bytes);
+  (void)ReplaceFileBytes(base + ".txt", bytes);
 }
 
 void ShowErrorMessage(UiPort& ui, const std::string& message, const std::string& detail, MessageKind kind) {

@@ -1,5 +1,5 @@
 // FailureLog: the one routine that logs and shows database errors. Each report appends two lines
-// to "ErrFbAccess.log" and rewrites "ErrFbAccess.txt" in the log folder (CP932, CR LF line ends),
+// to "ErrFbAccess.log" (never truncated) and replaces "ErrFbAccess.txt" whole in the log folder (CP932, CR LF line ends),
 // then shows the message through UiPort. A lost server connection or an internal consistency error
 // sets LibraryState::FatalDbError and ends the program through the injected terminate call; later
 // reports are skipped. A log folder that is missing or not writable loses the lines, nothing more.
@@ -34,8 +34,14 @@ class FailureLog final {
   /// changes nothing in the report. Never throws for a failed log write.
   void ReportDbError(const DbError& e, const std::string& operation, const std::string& message,
                      bool recovery = false);
+  /// A file of a data set that could not be written: logs `path` with the system's error text
+  /// under `operation` and shows `message` with the path as detail.
+  void ReportFileError(const std::string& path, int error, const std::string& operation, const std::string& message);
+  /// How many file errors were reported so far.
+  int fileErrorCount() const { return m_fileErrors; }
 
  private:
+  std::string headLine() const;
   void writeLog(const std::string& lines) const;
 
   LibraryState& m_state;
@@ -44,6 +50,7 @@ class FailureLog final {
   const Clock& m_clock;
   std::function<std::string()> m_userDbName;
   std::function<void()> m_terminate;
+  int m_fileErrors = 0;
 };
 
 /// Shows `message`, followed by a "[詳細情報]" block when `detail` is given, in a box of `kind`

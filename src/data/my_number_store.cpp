@@ -45,7 +45,9 @@ constexpr const char* kSqlClear = "DELETE FROM ACCREG WHERE AGROUP=:AGROUP";
 // The hash has the form of the operators' password hashes:
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
 constexpr const char* kHashScheme = "pbkdf2-sha256";
-constexpr int kHashIterations = 200000;
+constexpr int kHashIterations = 600000;
+// A stored value names its own count; more than this is refused rather than computed.
+constexpr long long kMaxHashIterations = 2'000'000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
@@ -95,10 +97,12 @@ bool verifyPassword(std::string_view password, std::string_view stored) {
   }
   if (parts.size() != 4 || parts[0] != kHashScheme) return false;
   long long iterations = 0;
-  if (!parseIntegerText(std::string(parts[1]), iterations) || iterations < 1 || iterations > 10'000'000) return false;
+  if (!parseIntegerText(std::string(parts[1]), iterations) || iterations < 1 || iterations > kMaxHashIterations)
+    return false;
   const auto salt = unbase64(parts[2]);
   const auto expected = unbase64(parts[3]);
-  if (!salt || !expected || expected->empty()) return false;
+  // Only a hash of the full length: a shorter one would be matched by fewer bytes.
+  if (!salt || !expected || expected->size() != static_cast<std::size_t>(kHashBytes)) return false;
   std::vector<unsigned char> actual(expected->size());
   if (!derive(password, *salt, static_cast<int>(iterations), actual)) return false;
   return CRYPTO_memcmp(actual.data(), expected->data(), actual.size()) == 0;

@@ -181,6 +181,8 @@ void readOfficeLines(const std::string& text, TOperatorSettings& settings) {
   }
 }
 
+constexpr const char* kDataCheckUnreadable = "データ破損チェック区分を読み込めませんでした。";
+
 bool reportFailure(TDM& dm, const std::exception& e, const char* operation, const char* message) {
   if (const auto* db = dynamic_cast<const DbError*>(&e)) {
     dm.failureLog().ReportDbError(*db, operation, message);
@@ -218,8 +220,9 @@ bool fnGetSysDef(TDM& dm, TOperatorSettings& settings) {
     }
 
     const auto check = funcGetSysReg(dm, kDataCheckKey, kRegInteger, sys.GroupId * 10000 + kGroupWideCode, "1");
-    // The SYSREG read has reported its own failure.
-    if (!check) return false;
+    // The SYSREG read has reported its own failure; the logon still ends with this one's
+    // message, which tells the operator that the program stops.
+    if (!check) throw std::runtime_error(kDataCheckUnreadable);
 
     SysIniRow office;
     SysIniRow access;

@@ -196,10 +196,11 @@ std::optional<std::string> AccRegBlobGet(TDM& dm, const std::string& group, cons
   if (isPicture(type)) {
     const std::string& winTemp = dm.state().sys.WinTempDir;
     const std::string folder = winTemp.empty() ? std::string("/tmp") : winTemp;
-    const std::string path = folder + "/accreg-" + formatDateTime("yyyymmddhhnnss", clock.now()) +
-                             (type == "JPG" ? ".jpg" : ".bmp");
-    if (!WriteFileBytes(path, bytes)) throw std::runtime_error("cannot write " + path);
-    return path;
+    // A name of its own, never an existing file nor a link planted in the shared folder.
+    const std::string prefix = "accreg-" + formatDateTime("yyyymmddhhnnss", clock.now()) + "-";
+    const auto path = WriteNewTempFile(folder, prefix, type == "JPG" ? ".jpg" : ".bmp", bytes);
+    if (!path) throw std::runtime_error("cannot write a file in " + folder);
+    return *path;
   }
   if (type == kRegMemo) return cp932ToUtf8Lossy(bytes);
   return result;
@@ -355,6 +356,15 @@ std::unique_ptr<TAccQuery> NewAccQuery(TDM& dm, const std::string& databaseName,
 
 std::unique_ptr<TAccQuery> NewAccSQL(TDM& dm, const std::string& databaseName, bool snapshot) {
   return NewAccQuery(dm, databaseName, snapshot);
+}
+
+std::optional<RegValue> funcGetSysReg(TDM& dm, const std::string& key, const std::string& typeName,
+                                      const std::string& defaultText) {
+  return funcGetSysReg(dm, key, typeName, dm.state().sys.OpCode, defaultText);
+}
+
+bool funcPutSysReg(TDM& dm, const std::string& key, const std::string& typeName, const RegValue& value) {
+  return funcPutSysReg(dm, key, typeName, value, dm.state().sys.OpCode);
 }
 
 }  // namespace zr

@@ -74,6 +74,10 @@ std::optional<RegValue> funcGetSysReg(TDM& dm, const std::string& key, const std
                                       std::int32_t opCode, const std::string& defaultText);
 bool funcPutSysReg(TDM& dm, const std::string& key, const std::string& typeName, const RegValue& value,
                    std::int32_t opCode);
+/// The forms without an operator code: the logged-on operator's own value (`OpCode`).
+std::optional<RegValue> funcGetSysReg(TDM& dm, const std::string& key, const std::string& typeName,
+                                      const std::string& defaultText);
+bool funcPutSysReg(TDM& dm, const std::string& key, const std::string& typeName, const RegValue& value);
 
 struct SysIniRow {
   std::int32_t Reserve1 = 0;

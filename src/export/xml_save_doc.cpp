@@ -4,13 +4,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/cp932.h"
 
@@ -23,25 +19,6 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::size_t kBufferSize = 2 * kFlushSize;
 
 std::string errnoText(int err) { return std::strerror(err); }
-
-// The process umask without changing it (the umask() call would briefly change it for every
-// thread); /proc is there on every Linux this program runs on, the call is the fallback.
-mode_t currentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      try {
-        return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-      } catch (const std::exception&) {
-        break;
-      }
-    }
-  }
-  const mode_t mask = umask(022);
-  umask(mask);
-  return mask;
-}
 
 // The folder of a file path; "." for a bare name.
 std::string parentFolder(const std::string& path) {
@@ -210,19 +187,12 @@ TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::
   }
   const std::string folder = parentFolder(m_target);
 
-  std::string pattern = folder + "/." + name + ".XXXXXX";
-  m_fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (m_fd < 0) {
-    const int err = errno;
+  m_file = std::make_unique<FileReplacement>(m_target);
+  if (!m_file->good()) {
+    const int err = m_file->error();
+    discardTemp();
     throw std::runtime_error("cannot write the XML file \"" + m_target + "\": cannot create a file in the folder \"" +
                              folder + "\": " + errnoText(err));
-  }
-  m_tempPath = pattern;
-  // mkstemp creates the file for its owner only; the intermediate file is an ordinary file.
-  if (fchmod(m_fd, static_cast<mode_t>(0666 & ~currentUmask())) != 0) {
-    const int err = errno;
-    discardTemp();
-    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
   }
 
   m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -241,14 +211,7 @@ TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::
 TXmlSaveDoc::~TXmlSaveDoc() { discardTemp(); }
 
 void TXmlSaveDoc::discardTemp() noexcept {
-  if (m_fd >= 0) {
-    ::close(m_fd);
-    m_fd = -1;
-  }
-  if (!m_tempPath.empty()) {
-    ::unlink(m_tempPath.c_str());
-    m_tempPath.clear();
-  }
+  m_file.reset();
   m_finished = true;
 }
 
@@ -274,16 +237,10 @@ void TXmlSaveDoc::append(std::string_view bytes) {
 }
 
 void TXmlSaveDoc::flushBuffer() {
-  std::size_t done = 0;
-  while (done < m_used) {
-    const ssize_t n = ::write(m_fd, m_buffer.get() + done, m_used - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      discardTemp();
-      throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
-    }
-    done += static_cast<std::size_t>(n);
+  if (!m_file->write(std::string_view(m_buffer.get(), m_used))) {
+    const int err = m_file->error();
+    discardTemp();
+    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
   }
   m_used = 0;
 }
@@ -496,24 +453,14 @@ void TXmlSaveDoc::SaveToFile() {
   closeTop();
   append("\n");
   flushBuffer();
-  auto fail = [this](const char* step) {
-    const int err = errno;
+  // Synced, named and renamed onto the target, the folder synced after it.
+  if (!m_file->commit()) {
+    const int err = m_file->error();
     discardTemp();
-    throw std::runtime_error("cannot save the XML file \"" + m_target + "\": " + step + ": " + errnoText(err));
-  };
-  if (::fsync(m_fd) != 0) fail("sync");
-  const int fd = m_fd;
-  m_fd = -1;
-  if (::close(fd) != 0) fail("close");
-  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) fail("rename");
-  m_tempPath.clear();
-  m_finished = true;
-  // Make the rename itself durable; a failure here no longer endangers the file.
-  const int dirFd = ::open(parentFolder(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+    throw std::runtime_error("cannot save the XML file \"" + m_target + "\": " + errnoText(err));
   }
+  m_file.reset();
+  m_finished = true;
 }
 
 void TXmlSaveDoc::SaveToFile(const std::string& fileName) {

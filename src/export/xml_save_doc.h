@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_bytes.h"
+
 namespace zr {
 
 /// Handle of an element of a TXmlSaveDoc. A null handle (nullptr) as a parent means the
@@ -123,8 +125,8 @@ class TXmlSaveDoc final {
   void discardTemp() noexcept;
 
   std::string m_target;
-  std::string m_tempPath;
-  int m_fd = -1;
+  // The new file, unnamed until the save (a killed export leaves nothing in the folder).
+  std::unique_ptr<FileReplacement> m_file;
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_used = 0;
   std::size_t m_capacity = 0;

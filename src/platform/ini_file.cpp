@@ -1,16 +1,12 @@
 #include "platform/ini_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/ascii_text.h"
 #include "platform/cp932.h"
@@ -18,8 +14,6 @@
 namespace zr {
 
 namespace {
-
-constexpr int kTempAttempts = 100;
 
 std::string trimBlanks(const std::string& text) { return std::string(TrimAscii(text, kLineBlanks)); }
 
@@ -50,19 +44,6 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::string path) : m_path(std::move(path)) {
@@ -84,7 +65,17 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
     return;
   }
   m_status = LoadStatus::Loaded;
+  parse(bytes);
+}
 
+IniFile IniFile::FromBytes(const std::string& bytes) {
+  IniFile ini;
+  ini.m_status = LoadStatus::Loaded;
+  ini.parse(bytes);
+  return ini;
+}
+
+void IniFile::parse(const std::string& bytes) {
   for (std::string& raw : splitLines(bytes)) {
     // Invalid CP932 bytes become "?" for lookups only; the raw bytes are written back unchanged.
     const std::string text = trimBlanks(cp932ToUtf8Lossy(raw));
@@ -190,9 +181,18 @@ std::vector<std::string> IniFile::readSectionValues(const std::string& section) 
 }
 
 void IniFile::writeString(const std::string& section, const std::string& key, const std::string& rawValue) {
-  // A line break inside a value would end the line and start foreign keys or sections.
-  std::string value = rawValue;
-  std::replace(value.begin(), value.end(), '\n', ' ');
+  // A line break inside a value would end the line and start foreign keys or sections; other
+  // control bytes have no place in a setting and could reach a terminal or a shell.
+  std::string value;
+  for (std::size_t i = 0; i < rawValue.size(); ++i) {
+    const auto c = static_cast<unsigned char>(rawValue[i]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < rawValue.size() && rawValue[i + 1] == '\n') ++i;
+      value.push_back(' ');
+    } else if (c >= 0x20 && c != 0x7F) {
+      value.push_back(static_cast<char>(c));
+    }
+  }
   Section* s = findSection(section);
   if (s == nullptr) {
     // A blank line keeps the new section apart from the text before it.
@@ -249,40 +249,13 @@ std::string IniFile::fileBytes() const {
   return out;
 }
 
-bool IniFile::save() const {
-  namespace fs = std::filesystem;
+ReplaceOutcome IniFile::store(std::optional<mode_t> mode) const {
   // A file that could not be read must not be replaced by the few values written since.
-  if (m_status == LoadStatus::Unreadable) return false;
-
-  std::error_code ec;
-  fs::path target = m_path;
-  if (fs::is_symlink(target, ec)) {
-    target = fs::canonical(target, ec);
-    if (ec) return false;
+  if (m_status == LoadStatus::Unreadable) {
+    errno = EISDIR;
+    return ReplaceOutcome::Refused;
   }
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  struct stat old {};
-  const bool hadFile = ::stat(target.c_str(), &old) == 0;
-
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
-    temp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter.fetch_add(1))))
-               .string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = writeAll(fd, fileBytes());
-  if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return ReplaceFileBytes(m_path, fileBytes(), mode);
 }
 
 bool parseIntegerText(const std::string& text, long long& out) {

@@ -4,8 +4,12 @@
 // Changes stay in memory until save(), which replaces the file through a temporary file.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
+
+#include "platform/file_bytes.h"
 
 namespace zr {
 
@@ -19,6 +23,8 @@ class IniFile final {
 
   /// Reads `path` at once; see status().
   explicit IniFile(std::string path);
+  /// The file's content given as bytes (status Loaded, no path: save() fails).
+  static IniFile FromBytes(const std::string& bytes);
 
   const std::string& path() const { return m_path; }
   LoadStatus status() const { return m_status; }
@@ -38,7 +44,9 @@ class IniFile final {
   std::vector<std::string> readSectionValues(const std::string& section) const;
 
   /// Replaces the value of the first matching key, or appends the key (and the section).
-  /// A line feed in the value is written as a blank: one key is one line.
+  /// A line break in the value (CR, LF or CR LF) is written as a blank and every other control
+  /// character is dropped: one key is one line, and no value can carry terminal or shell
+  /// control bytes into a file that other programs read.
   void writeString(const std::string& section, const std::string& key, const std::string& value);
   void writeInteger(const std::string& section, const std::string& key, int value);
   /// Removes every section of that name with all its lines.
@@ -46,11 +54,16 @@ class IniFile final {
   /// Removes every line of that key from the (first) section.
   void deleteKey(const std::string& section, const std::string& key);
 
-  /// Writes the file in CP932 (CR LF line ends) through a temporary file in the same folder
-  /// and a rename. Lines that were not changed keep their bytes; text that CP932 lacks becomes
-  /// "?". False when the folder is missing or not writable, and always for a file that was
-  /// Unreadable (it would lose its content); the old file then stays.
-  [[nodiscard]] bool save() const;
+  /// Writes the file in CP932 (CR LF line ends) through FileReplacement (platform/
+  /// file_bytes.h): a temporary file in the same folder, synced and renamed onto the name.
+  /// Lines that were not changed keep their bytes; text that CP932 lacks becomes "?". Refused
+  /// when the name is a symbolic link or not a regular file (never written through); Failed
+  /// when the folder is missing or not writable, and always for a file that was Unreadable
+  /// (it would lose its content); the old file then stays. `mode`: the file's permission
+  /// bits, set before any byte is written; nullopt keeps those of the old file.
+  [[nodiscard]] ReplaceOutcome store(std::optional<mode_t> mode = std::nullopt) const;
+  /// store() == Replaced. After any other outcome errno tells why.
+  [[nodiscard]] bool save() const { return store() == ReplaceOutcome::Replaced; }
 
  private:
   struct Entry {
@@ -64,6 +77,8 @@ class IniFile final {
     std::string header;  // the "[name]" line's bytes as read; empty for a new section
   };
 
+  IniFile() = default;
+  void parse(const std::string& bytes);
   const Section* findSection(const std::string& name) const;
   Section* findSection(const std::string& name);
   static const Entry* findEntry(const Section& section, const std::string& key);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/environment.h"
 #include "platform/path_text.h"
@@ -108,7 +110,15 @@ std::string KnownFolders::systemDir() const { return kSystemDir; }
 std::string KnownFolders::runtimeDir() const {
   if (auto value = absoluteVariable(m_env, "XDG_RUNTIME_DIR"); value && isFolder(*value))
     return WithoutTrailingSeparator(*value);
-  return kTempDefault;
+  // Without a session's runtime folder the lock files and sockets go to a folder of this user
+  // alone: in /tmp itself another user could create and hold them first.
+  const std::string folder = std::string(kTempDefault) + "/zeimon-" + std::to_string(::geteuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) == 0)
+    return folder;
+  return {};
 }
 
 std::string KnownFolders::programDir() const {

@@ -6,7 +6,9 @@
 //                            ~/.config/user-dirs.dirs), default ~/Documents, ~/Desktop
 //   temporary folder         TEMP, then TMPDIR, then /tmp
 //   system folder            /usr/lib
-//   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp (lock files, sockets)
+//   runtime folder           XDG_RUNTIME_DIR when it exists, else /tmp/zeimon-<uid>, made
+//                            for this user alone (0700); empty when that folder exists but
+//                            is not this user's private folder (lock files, sockets)
 //   program's files          the program's folder; <prefix>/share/zeimon for a program
 //                            installed in <prefix>/bin beside that folder (the Debian package)
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/text_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,21 +27,28 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
       left = true;
       ++j;
     }
+    const auto digits = [&](int& value) {
+      // Saturates above the bound instead of overflowing; such a directive is no directive.
+      while (j < format.size() && format[j] >= '0' && format[j] <= '9') {
+        value = std::min(value * 10 + (format[j++] - '0'), kMaxFormatWidth + 1);
+      }
+    };
     int width = 0;
-    while (j < format.size() && format[j] >= '0' && format[j] <= '9') width = width * 10 + (format[j++] - '0');
+    digits(width);
     int precision = -1;
     if (j < format.size() && format[j] == '.') {
       precision = 0;
       ++j;
-      while (j < format.size() && format[j] >= '0' && format[j] <= '9') precision = precision * 10 + (format[j++] - '0');
+      digits(precision);
     }
-    if (j >= format.size() || next >= list.size()) {
+    if (j >= format.size() || next >= list.size() || width > kMaxFormatWidth || precision > kMaxFormatWidth) {
       out += format[i];
       continue;
     }
     const char conv = format[j];
     const FormatArg& arg = list[next];
-    char buf[128];
+    // Room for the widest number: 309 digits of a double, the bounded precision, sign and point.
+    char buf[kMaxFormatWidth + 320];
     bool done = true;
     if (conv == 'd' && std::holds_alternative<std::int64_t>(arg)) {
       std::snprintf(buf, sizeof buf, left ? "%-*.*lld" : "%*.*lld", width, precision < 0 ? 1 : precision,

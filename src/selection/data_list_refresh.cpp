@@ -55,10 +55,10 @@ struct Refresh {
       std::error_code ec;
       if (!fs::equivalent(dm.IBDatabaseDAT.databaseName(), JoinPath(folder, dm.state().lib.DataFile), ec))
         return std::nullopt;
-      return info.GetDataInfoRec(rec);
+      return info.GetDataInfoRecReported(rec, "TDataInfomation.GetDataInfoRec");
     }
     if (!dm.fnAccDatConnected(std::string(), folder, false)) return false;
-    const bool ok = info.GetDataInfoRec(rec);
+    const bool ok = info.GetDataInfoRecReported(rec, "TDataInfomation.GetDataInfoRec");
     dm.AccDatDisconnect(folder, false, false);
     return ok;
   }

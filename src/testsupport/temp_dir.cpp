@@ -10,9 +10,19 @@
 
 namespace zr::testing {
 
-TempDir::TempDir() {
+namespace {
+
+std::string temporaryFolder() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zr-test-XXXXXX";
+  return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(temporaryFolder()) {}
+
+TempDir::TempDir(const std::string& base) {
+  std::string pattern = base + "/zr-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

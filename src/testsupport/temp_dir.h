@@ -9,6 +9,9 @@ namespace zr::testing {
 class TempDir final {
  public:
   TempDir();
+  /// A folder below `base` instead of the temporary folder (e.g. "/dev/shm" for a test that
+  /// writes and syncs many files and needs no disk).
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -193,18 +193,19 @@ struct RefusedRow {
   const char* name;
   const char* file;
   const char* folder;
+  bool throughLink;
 };
 
 TEST_F(FileOperationTest, EveryRoutineRefusesPathsOutsideTheRoots) {
   const RefusedRow rows[] = {
-      {"a path outside the roots", "{outside}/secret.txt", "{outside}/dir"},
-      {"dot-dot leading out of the root", "{root}/../outside/secret.txt", "{root}/../outside/dir"},
-      {"dot-dot up to /etc/passwd", "{root}/../../../../../../../../etc/passwd", "{root}/../../../../../../../../etc"},
-      {"dot-dot that stays inside the root", "{root}/data/../data/a.bin", "{root}/data/../data/sub"},
-      {"a symbolic link in the root pointing outside", "{root}/link/secret.txt", "{root}/link/dir"},
-      {"a sibling folder whose name starts like the root", "{base}/root2/x.txt", "{base}/root2"},
-      {"a relative path", "root/data/a.bin", "root/data/sub"},
-      {"an empty path", "", ""},
+      {"a path outside the roots", "{outside}/secret.txt", "{outside}/dir", false},
+      {"dot-dot leading out of the root", "{root}/../outside/secret.txt", "{root}/../outside/dir", false},
+      {"dot-dot up to /etc/passwd", "{root}/../../../../../../../../etc/passwd", "{root}/../../../../../../../../etc", false},
+      {"dot-dot that stays inside the root", "{root}/data/../data/a.bin", "{root}/data/../data/sub", false},
+      {"a symbolic link in the root pointing outside", "{root}/link/secret.txt", "{root}/link/dir", true},
+      {"a sibling folder whose name starts like the root", "{base}/root2/x.txt", "{base}/root2", false},
+      {"a relative path", "root/data/a.bin", "root/data/sub", false},
+      {"an empty path", "", "", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -223,11 +224,12 @@ TEST_F(FileOperationTest, EveryRoutineRefusesPathsOutsideTheRoots) {
     EXPECT_FALSE(fs::exists(folder + "/new"));
     EXPECT_EQ(directoryTest("RMDIR", folder), 0);
     EXPECT_EQ(longToShortFileName(file), "");
-    EXPECT_NE(errorOf("SELECT SP_FILETOBLOB(:FILEPATH) AS C FROM RDB$DATABASE", file)
-                  .find("SP_FILETOBLOB: the path lies outside the configured roots"),
+    // A link inside the root passes the check by name and is refused where it is met.
+    const std::string why = row.throughLink ? "the path leads through a symbolic link"
+                                            : "the path lies outside the configured roots";
+    EXPECT_NE(errorOf("SELECT SP_FILETOBLOB(:FILEPATH) AS C FROM RDB$DATABASE", file).find("SP_FILETOBLOB: " + why),
               std::string::npos);
-    EXPECT_NE(errorOf("SELECT SP_BLOBTOFILE(:FILEPATH, 'x') AS C FROM RDB$DATABASE", file)
-                  .find("SP_BLOBTOFILE: the path lies outside the configured roots"),
+    EXPECT_NE(errorOf("SELECT SP_BLOBTOFILE(:FILEPATH, 'x') AS C FROM RDB$DATABASE", file).find("SP_BLOBTOFILE: " + why),
               std::string::npos);
 
     if (!before.empty()) {
@@ -256,6 +258,8 @@ TEST_F(FileOperationTest, RootsComeFromTheEnvironmentOrTheRootsFile) {
       {"the real root beside slash still works", "/:{root}", std::nullopt, "FEXIST", "{root}/data/a.bin", 1},
       {"a relative root is ignored", "root", std::nullopt, "FEXIST", "{root}/data/a.bin", 0},
       {"a second root is accepted", "{root}:{outside}", std::nullopt, "FEXIST", "{outside}/secret.txt", 1},
+      {"a database outside the roots is not served", "{outside}", std::nullopt, "FEXIST",
+       "{outside}/secret.txt", 0},
       {"roots come from the file when the variable is unset", std::nullopt,
        "# data roots\n\n   {root}  \n", "FEXIST", "{root}/data/a.bin", 1},
       {"a commented line in the file is no root", std::nullopt, "#{outside}\n{root}\n", "FEXIST",

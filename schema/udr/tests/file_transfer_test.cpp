@@ -156,7 +156,7 @@ TEST_F(FileTransferTest, FileSystemFailuresRaiseErrors) {
       {"a directory is not a file to read", true, "folder",
        "SP_FILETOBLOB: not a regular file: Invalid argument"},
       {"a missing target folder", false, "none/back.fbk",
-       "SP_BLOBTOFILE: cannot create a file in the target folder: No such file or directory"},
+       "SP_BLOBTOFILE: cannot open the folder: No such file or directory"},
       {"a directory cannot be replaced by a file", false, "folder",
        "SP_BLOBTOFILE: cannot replace the file: Is a directory"},
   };
@@ -174,7 +174,7 @@ TEST_F(FileTransferTest, FileSystemFailuresRaiseErrors) {
   }
   EXPECT_TRUE(fs::is_directory(inRoot("folder")));
   EXPECT_EQ(namesIn(inRoot("folder")), std::set<std::string>{});
-  EXPECT_EQ(namesIn(dir().file("root")), std::set<std::string>{"folder"});
+  EXPECT_EQ(namesIn(dir().file("root")), (std::set<std::string>{"folder", "udr.fdb"}));
 }
 
 }  // namespace

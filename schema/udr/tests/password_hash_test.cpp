@@ -36,7 +36,7 @@ TEST_F(PasswordHashTest, HashHasTheStoredFormAndAFreshSaltEachTime) {
   const auto first = passwordHash("tovmir");
   const auto second = passwordHash("tovmir");
   ASSERT_TRUE(first && second);
-  const std::regex form(R"(pbkdf2-sha256\$200000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=)");
+  const std::regex form(R"(pbkdf2-sha256\$600000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=)");
   EXPECT_TRUE(std::regex_match(*first, form)) << *first;
   EXPECT_TRUE(std::regex_match(*second, form)) << *second;
   EXPECT_NE(first, second);
@@ -92,6 +92,8 @@ TEST_F(PasswordHashTest, VerifyReadsTheStoredValueStrictly) {
       {"another scheme", "pbkdf2-sha1$1000$" + salt + tail, 0},
       {"an iteration count of zero", "pbkdf2-sha256$0$" + salt + tail, 0},
       {"an iteration count over the limit", "pbkdf2-sha256$99999999$" + salt + tail, 0},
+      {"one iteration more than the limit", "pbkdf2-sha256$2000001$" + salt + tail, 0},
+      {"a hash of 16 bytes instead of 32", "pbkdf2-sha256$1000$" + salt + "$" + salt, 0},
       {"an iteration count that is not a number", "pbkdf2-sha256$1e3$" + salt + tail, 0},
       {"a salt that is not base64", "pbkdf2-sha256$1000$@@@@" + tail, 0},
       {"a hash cut short", good.substr(0, good.size() - 4), 0},

@@ -50,7 +50,8 @@ void UdrTest::SetUp() {
   fs::create_directories(m_dir.file("root"));
   fs::create_directories(m_dir.file("outside"));
   setRoots(m_dir.file("root"));
-  m_att = fb::Attachment::create(m_dir.file("udr.fdb"), fb::ConnectParams{"LUMINA", "x"});
+  // The routines serve only a database inside a root.
+  m_att = fb::Attachment::create(m_dir.file("root/udr.fdb"), fb::ConnectParams{"LUMINA", "x"});
   m_att.executeScript(kDdl);
   m_tra = std::make_unique<fb::Transaction>(m_att, fb::TransactionKind::ReadCommitted);
   m_tra->start();

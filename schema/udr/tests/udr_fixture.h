@@ -1,6 +1,6 @@
 // UdrTest: a fresh embedded database per test with the plugin's routines declared as the
-// schema declares them, a folder "root" (the only configured root) and a folder "outside"
-// beside it. The embedded engine runs in the test process and loads the plugin from this
+// schema declares them, a folder "root" (the only configured root, holding the database "udr.fdb")
+// and a folder "outside" beside it. The embedded engine runs in the test process and loads the plugin from this
 // build, through an engine configuration made once per process (see udr_fixture.cpp).
 // Database errors surface as zr::DbError.
 #pragma once

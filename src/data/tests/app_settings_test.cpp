@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
+#include "testsupport/fault_run.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_files.h"
 
@@ -175,6 +176,41 @@ TEST(AppSettings, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   EXPECT_FALSE(settings.WriteInitialFile("/c"));
   EXPECT_FALSE(settings.WriteConnect(1));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("varozuz.ini")));
+}
+
+// The logon saves the section with the database password. Killed at that save, the program
+// leaves neither a copy of the password nor a damaged file; a copy that an earlier version
+// left behind goes at the next start; no byte of the password is ever readable by others.
+TEST(AppSettings, APasswordSaveUnderEveryFaultLeavesNoCopyOfTheSecret) {
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    testing::TempDir dir;
+    const AppSettings settings(dir.file("varozuz.ini"), kDefaults);
+    ASSERT_TRUE(settings.WriteInitialFile("/c"));
+    const std::string before = dir.read("varozuz.ini");
+    TSystemDef sys;
+    sys.DbUser = "LUMINA";
+    sys.DbPassword = "new-secret";
+    EXPECT_FALSE(testing::SaveUnderFault(fault, [&] { return settings.WriteSection(ConnectMode::StandAlone, sys); }));
+    EXPECT_EQ(dir.read("varozuz.ini"), before);
+    EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"varozuz.ini"});
+  }
+}
+
+TEST(AppSettings, StartRemovesACopyAKilledSaveLeftAndNeverWidensTheMode) {
+  testing::TempDir dir;
+  const std::string path = dir.write("varozuz.ini", "[LOCAL]\r\nPASSWORD=old\r\n");
+  ::chmod(path.c_str(), 0664);
+  dir.write(".varozuz.ini.tmp4711-0", "[LOCAL]\r\nPASSWORD=secret\r\n");  // left by an earlier version
+  dir.write(".other.ini.tmp4711-0", "kept");
+  const AppSettings settings(path, kDefaults);
+  EXPECT_EQ(testing::NamesIn(dir.path()), (std::vector<std::string>{".other.ini.tmp4711-0", "varozuz.ini"}));
+
+  TSystemDef sys;
+  sys.DbPassword = "secret";
+  ASSERT_TRUE(settings.WriteSection(ConnectMode::StandAlone, sys));
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_all,
+            std::filesystem::perms::none);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "data/system_def.h"
 #include "platform/cp932.h"
 #include "platform/environment.h"
+#include "testsupport/fault_run.h"
 #include "testsupport/firebird_server.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/sql_query.h"
@@ -261,6 +262,49 @@ TEST_F(BackupWorkerTest, ReadSummaryTrailerFindsTheMarkerAnywhere) {
   TBackupRestoreThread reader(m_dm, m_store);
   EXPECT_TRUE(reader.ReadSummaryTrailer(path, false));
   EXPECT_EQ(fileBytes(path), std::string(600, 'a') + summary);
+}
+
+// gbak keeps text values as they are: a company name that holds the marker puts it inside the
+// backup. Only the trailer at the end counts, and the strip cuts there, never earlier.
+TEST_F(BackupWorkerTest, AMarkerInsideTheBackupIsNotTheTrailer) {
+  const std::string inner = "\x01\x02## QuosbexZone\r\nSHOUGOU=fake\r\n\x00\x7f" + std::string(3000, 'd');
+  const std::string trailer = expectedTrailer("0");
+  struct Row {
+    const char* name;
+    std::string body;
+    std::string trailer;
+    bool found;
+    std::string shougou;
+  };
+  const Row table[] = {
+      {"a marker inside the backup data", inner, trailer, true, "株式会社テスト商事"},
+      {"a company name that is the marker",
+       inner, "## QuosbexZone\r\nSHOUGOU=## QuosbexZone\r\nKISHU=2024/04/01\r\n", true, "## QuosbexZone"},
+      {"no trailer at the end, only the marker inside", inner + "tail", "", false, ""},
+      {"a marker line followed by more than a trailer holds", "x",
+       "## QuosbexZone\r\nSHOUGOU=a\r\n" + std::string(kMaxTrailerBytes, 'b'), false, ""},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    const std::string path = m_dir.write("backup/inner.fbk", row.body + row.trailer);
+    TBackupRestoreThread reader(m_dm, m_store);
+    EXPECT_EQ(reader.ReadSummaryTrailer(path, true), row.found);
+    EXPECT_EQ(reader.Summary.Shougou, row.shougou);
+    EXPECT_EQ(fileBytes(path), row.found ? row.body : row.body + row.trailer);
+    EXPECT_EQ(testing::NamesIn(m_dir.file("backup")), std::vector<std::string>{"inner.fbk"});
+  }
+}
+
+TEST_F(BackupWorkerTest, AStripUnderEveryFaultLeavesTheBackupWhole) {
+  const std::string body(5000, 'g');
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    const std::string path = m_dir.write("backup/fault.fbk", body + expectedTrailer("0"));
+    TBackupRestoreThread reader(m_dm, m_store);
+    (void)testing::SaveUnderFault(fault, [&] { return reader.ReadSummaryTrailer(path, true); });
+    EXPECT_EQ(fileBytes(path), body + expectedTrailer("0"));
+    EXPECT_EQ(testing::NamesIn(m_dir.file("backup")), std::vector<std::string>{"fault.fbk"});
+  }
 }
 
 TEST_F(BackupWorkerTest, AFileOfAnotherNameIsRefusedAndNothingIsTouched) {

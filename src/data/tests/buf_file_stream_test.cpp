@@ -81,8 +81,7 @@ TEST(BufFileStream, WritingAfterReadingLandsAtTheCallersPosition) {
   testing::TempDir dir;
   const std::string path = dir.file("out.bin");
   {
-    TBufFileStream stream(path, TBufFileStream::Mode::Create, 0);
-    EXPECT_EQ(stream.bufferSize(), 64u * 1024u);
+    TBufFileStream stream(path, TBufFileStream::Mode::Create, 1);
     EXPECT_EQ(stream.write("0123456789", 10), 10u);
     stream.seek(0, TBufFileStream::Origin::Beginning);
     EXPECT_EQ(readText(stream, 3), "012");
@@ -100,6 +99,15 @@ TEST(BufFileStream, OpenFailuresThrow) {
   TBufFileStream empty(dir.write("empty.bin", ""), TBufFileStream::Mode::OpenRead, 255);
   EXPECT_EQ(empty.bufferSize(), 255u * 1024u);
   EXPECT_EQ(readText(empty, 10), "");
+}
+
+// The size is the one asked for, 0 KiB included: then no read of a byte or more fits.
+TEST(BufFileStream, ABufferOfNoKilobytesRefusesEveryRead) {
+  testing::TempDir dir;
+  TBufFileStream stream(dir.write("data.bin", "abc"), TBufFileStream::Mode::OpenRead, 0);
+  EXPECT_EQ(stream.bufferSize(), 0u);
+  EXPECT_THROW(readText(stream, 1), std::length_error);
+  EXPECT_EQ(readText(stream, 0), "");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "data/acc_info.h"
+#include "data/db_error.h"
 #include "data/scramble.h"
 #include "platform/ini_file.h"
 #include "testsupport/data_set_fixture.h"
+#include "testsupport/fault_run.h"
 #include "testsupport/test_files.h"
 
 namespace zr {
@@ -134,6 +136,38 @@ TEST_F(DataInfomation, DataStatusWritesOrRemovesTheOperator) {
   EXPECT_EQ(IniFile(folder + "/qxacc.ini").readString("DATASTS", "STATUS", ""), "1");
 }
 
+// A save that fails (disk full, a failing sync, a kill at the rename) leaves the file whole and
+// no copy beside it, and is reported, never passed over.
+TEST_F(DataInfomation, AFailedSaveKeepsTheFileAndIsReported) {
+  const std::string before = iniBytes("[DATASTS]\nSTATUS=1\nSHARE_STATUS=1\nUPDATE_LOCK=0\n");
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    h.m_root.write("DATA/0001/qxacc.ini", before);
+    const auto names = testing::NamesIn(folder);
+    const std::size_t boxes = h.ui.lines().size();
+    EXPECT_FALSE(testing::SaveUnderFault(fault, [&] { return info.SetDataStatus(folder, kDataStatusInUse); }));
+    EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"), before);
+    EXPECT_EQ(testing::NamesIn(folder), names);
+    if (fault.fault != FileFault::KillAtRename) {
+      ASSERT_EQ(h.ui.lines().size(), boxes + 1);
+      EXPECT_EQ(h.ui.lines().back().rfind("error: データ情報ファイルに書き込めませんでした。", 0), 0u) << h.ui.lines().back();
+    }
+  }
+}
+
+// The information file made a link (to a file of another user): refused with its own message,
+// the link's target untouched.
+TEST_F(DataInfomation, AnInformationFileThatIsALinkIsRefused) {
+  const std::string victim = h.m_root.write("victim.txt", "keep");
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(victim, folder + "/qxacc.ini");
+  EXPECT_FALSE(info.SetDataStatus(folder, kDataStatusInUse));
+  EXPECT_EQ(testing::fileBytes(victim), "keep");
+  ASSERT_FALSE(h.ui.lines().empty());
+  EXPECT_EQ(h.ui.lines().back().rfind("error: データ情報ファイルがシンボリックリンクか通常のファイルではないため、書き込めません。", 0), 0u)
+      << h.ui.lines().back();
+}
+
 TEST_F(DataInfomation, WriteIniFileErasesTheNamedSectionOnly) {
   h.m_root.write("DATA/0001/qxacc.ini", iniBytes("[DATASTS]\nSTATUS=2\nOLDKEY=x\n[DATAINFO]\nSHOUGOU=旧\n"));
   TDataInfomationRec rec;
@@ -190,6 +224,23 @@ TEST_F(DataInfomation, SummaryFromTheDatabase) {
   EXPECT_EQ(rec.VerMajor, 10);
   EXPECT_EQ(rec.READ_ONLY, 0);
   EXPECT_EQ(rec.CLOUD_SHARE, 0);
+}
+
+// A dynamic SQL error (here: a table the database lacks) goes to the caller unreported; the
+// operations of the information record report it under their own name.
+TEST_F(DataInfomation, ADynamicSqlErrorReachesTheCaller) {
+  h.createDataSet(folder, DataSetShape{});
+  h.execData(folder, "DROP TABLE ACCVERSION;\n");
+  h.state.sys.DataDir = folder;
+  TDataInfomationRec rec;
+  try {
+    (void)info.GetDataInfoRec(rec);
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.iscCode, 335544569);
+  }
+  EXPECT_EQ(h.ui.lines(), std::vector<std::string>{});
+  EXPECT_FALSE(h.dm->IBDatabaseDAT.isConnected());
 }
 
 TEST_F(DataInfomation, UpdateCutsTheListNameToFortyBytes) {

@@ -11,6 +11,7 @@
 
 #include "data/db_error.h"
 #include "data/registry_tables.h"
+#include "testsupport/fault_run.h"
 #include "testsupport/firebird_server.h"
 #include "testsupport/tdm_harness.h"
 #include "testsupport/temp_database.h"
@@ -635,9 +636,13 @@ TEST_F(BackupTest, ToolFormOnThisComputerUsesTheServiceAndGbakLogErrorsFail) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "error: データベースのバックアップに失敗しました。\r\r[詳細情報]\r"
                       "バックアップツール(gbak.exe)が起動出来ませんでした。\r処理を終了します。");
-  const std::string gbakLog = fileBytes(h.path("temp/gbak.log"));
-  EXPECT_NE(gbakLog.find("ERROR"), std::string::npos);
-  EXPECT_EQ(lines[1], "error: データベースのリストアに失敗しました。\r\r[詳細情報]\rリストア中にエラーが発生しました。\r" + gbakLog);
+  // gbak's log lay in a private work folder, gone with the run; its text is in the message.
+  EXPECT_EQ(lines[1].rfind("error: データベースのリストアに失敗しました。\r\r[詳細情報]\rリストア中にエラーが発生しました。\r"
+                           "gbak: ERROR:",
+                           0),
+            0u)
+      << lines[1];
+  for (const std::string& name : testing::NamesIn(h.path("temp"))) EXPECT_NE(name.rfind("zeimon-gbak-", 0), 0u) << name;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -202,9 +204,11 @@ TEST_F(ServerTest, ToolFormRunsGbakWithThePasswordInItsEnvironment) {
   ASSERT_TRUE(dm.ToolRestoreFDB(server.host(), false, backup, restored));
   EXPECT_EQ(contents(restored), "0|残す");
 
-  const std::string log = h->path("temp/gbak.log");
+  // gbak's log lies in a private work folder of the run ("zeimon-gbak-" and six characters).
+  const std::string log = h->path("temp/zeimon-gbak-XXXXXX/gbak.log");
   const std::string password = "ISC_PASSWORD=" + server.password() + "\n";
-  EXPECT_EQ(fileBytes(notes), "-b\n-g\n-user\nLUMINA\n-y\n" + log + "\n" + server.host() + ":" + folder +
+  const std::regex workFolder("zeimon-gbak-[A-Za-z0-9]{6}");
+  EXPECT_EQ(std::regex_replace(fileBytes(notes), workFolder, "zeimon-gbak-XXXXXX"), "-b\n-g\n-user\nLUMINA\n-y\n" + log + "\n" + server.host() + ":" + folder +
                                  "/qxacc.fdb\n" + backup + "\n--\n" + password + "-c\n-bu\n4096\n-p\n16384\n-user\n"
                                  "LUMINA\n-y\n" + log + "\n" + backup + "\n" + server.host() + ":" + restored + "\n--\n" +
                                  password);

@@ -8,6 +8,7 @@
 
 #include "data/db_error.h"
 #include "platform/environment.h"
+#include "testsupport/fault_run.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_files.h"
@@ -186,6 +187,25 @@ TEST(FailureLog, UnwritableLogFolderStillShowsTheMessage) {
     EXPECT_FALSE(std::filesystem::exists(h.tmp.file("missing")));
     EXPECT_EQ(h.tmp.read("plain-file"), "x");
     EXPECT_FALSE(std::filesystem::exists("/ErrFbAccess.log"));
+  }
+}
+
+// On a full disk or a failing one the log keeps every line it held (the new ones may be cut
+// short at its end) and the last-error file keeps the previous error whole.
+TEST(FailureLog, AFailingDiskNeverLosesWhatTheLogHolds) {
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    Harness h;
+    h.tmp.write("log/ErrFbAccess.log", "earlier line\r\n");
+    h.tmp.write("log/ErrFbAccess.txt", "earlier error\r\n");
+    (void)testing::SaveUnderFault(fault, [&] {
+      h.log.ReportDbError(DbError(335544345, -901, "lock conflict"), "TDM.fnPutSysDef", "");
+      return true;
+    });
+    EXPECT_EQ(h.logFile().rfind("earlier line\r\n", 0), 0u) << h.logFile();
+    const std::string last = h.lastFile();
+    EXPECT_TRUE(last == "earlier error\r\n" || last.find("TDM.fnPutSysDef") != std::string::npos) << last;
+    EXPECT_EQ(testing::NamesIn(h.tmp.file("log")), (std::vector<std::string>{"ErrFbAccess.log", "ErrFbAccess.txt"}));
   }
 }
 

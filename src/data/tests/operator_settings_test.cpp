@@ -239,6 +239,20 @@ TEST_F(OperatorSettingsTest, FailuresAreReportedWithTheirMessages) {
   EXPECT_NE(dir.read("log/ErrFbAccess.log").find("Error=TDM.fnGetSysDef [335544569]"), std::string::npos);
 }
 
+// The group-wide data-check setting cannot be read: its own report, then the logon's message
+// that the program ends.
+TEST_F(OperatorSettingsTest, AnUnreadableDataCheckSettingEndsWithTheLogonsMessage) {
+  exec("DROP TABLE SYSREG");
+  TOperatorSettings settings;
+  EXPECT_FALSE(fnGetSysDef(dm, settings));
+  EXPECT_FALSE(dm.IBTransactionDEF.isActive());
+  const auto lines = ui.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("error: システム共通変数の取得に失敗しました。", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "error: システム情報の取得に失敗しました。\rアプリケーションを終了します。\r\r[詳細情報]\r"
+                      "データ破損チェック区分を読み込めませんでした。");
+}
+
 TEST_F(OperatorSettingsTest, TheEraTableComesFromGengoOrTheBuiltInEras) {
   struct Row {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -179,17 +180,24 @@ TEST_F(RegistryTest, BlobsKeepPicturesAndMemos) {
     std::string expected;  ///< the path (pictures) or text (memos) read back
   };
   const Row rows[] = {
-      {"a picture", kRegPicture, source, h.path("temp/accreg-20240305090702.bmp")},
-      {"a bitmap", "BMP", source, h.path("temp/accreg-20240305090702.bmp")},
-      {"a JPEG picture", "JPG", source, h.path("temp/accreg-20240305090702.jpg")},
+      {"a picture", kRegPicture, source, h.path("temp/accreg-20240305090702-??????.bmp")},
+      {"a bitmap", "BMP", source, h.path("temp/accreg-20240305090702-??????.bmp")},
+      {"a JPEG picture", "JPG", source, h.path("temp/accreg-20240305090702-??????.jpg")},
       {"a memo", kRegMemo, memo, memo},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(AccRegBlobPut(dm, "画像", "ロゴ", row.type, row.value));
-    EXPECT_EQ(AccRegBlobGet(dm, "画像", "ロゴ", h.clock), std::optional<std::string>(row.expected));
+    const auto got = AccRegBlobGet(dm, "画像", "ロゴ", h.clock);
+    ASSERT_TRUE(got);
     if (row.type != kRegMemo) {
-      EXPECT_EQ(testing::fileBytes(row.expected), picture);
+      // A fresh name each time ("?" one random character), for this user alone.
+      EXPECT_EQ(::fnmatch(row.expected.c_str(), got->c_str(), 0), 0) << *got;
+      EXPECT_EQ(testing::fileBytes(*got), picture);
+      EXPECT_EQ(std::filesystem::status(*got).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    } else {
+      EXPECT_EQ(*got, row.expected);
     }
   }
   // The memo is kept in the database's character set (Shift-JIS), as the product keeps it.
@@ -221,6 +229,11 @@ TEST_F(RegistryTest, SysRegCreatesTheDefaultAndReportsErrors) {
   EXPECT_TRUE(funcPutSysReg(dm, "新規", kRegAmount, Currency::fromYen(12), 10003));
   EXPECT_FALSE(funcPutSysReg(dm, "日時", kRegDateTime, moment(), 10003));
   EXPECT_EQ(sysReg(10003), "フラグ=論理:3|実数値=実数:1.5|新規=金額:12");
+  // The forms without an operator code work on the logged-on operator's own rows.
+  dm.state().sys.OpCode = 10003;
+  EXPECT_TRUE(funcPutSysReg(dm, "フラグ", kRegInteger, std::int64_t{4}));
+  EXPECT_EQ(funcGetSysReg(dm, "フラグ", kRegInteger, "0"), RegValue(std::int64_t{4}));
+  EXPECT_EQ(sysReg(10003), "フラグ=論理:4|実数値=実数:1.5|新規=金額:12");
   EXPECT_TRUE(h.ui.lines().empty());
 
   const std::string longKey(100, 'K');  // SCODE holds 40 characters (80 bytes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -564,6 +566,44 @@ TEST_F(LogonTest, ChecksCodeAndPasswordAndRecordsTheLogon) {
   EXPECT_EQ(query(first, "SELECT OPCODE FROM LOGONUSERLIST WHERE ATTACHMENT_ID=CURRENT_CONNECTION"),
             Rows{"100000007"});
   EXPECT_EQ(query(first, "SELECT COUNT(*) FROM OPERATOR WHERE PASSHASH LIKE 'pbkdf2-sha256$%'"), Rows{"2"});
+}
+
+// A refusal must not tell whether the operator code exists: a missing code (and an operator
+// without a password) costs one password check like a wrong password does. Medians of a few
+// calls each, interleaved; before the check, a missing code came back some ten times faster.
+TEST_F(LogonTest, ARefusalTakesAsLongWhetherOrNotTheCodeExists) {
+  fb::Attachment att = connect();
+  const auto timed = [&](int opCode) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(logon(att, opCode, "wrong"), "-1|0|0");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> existing, missing, withoutHash;
+  for (int i = 0; i < 3; ++i) {
+    existing.push_back(timed(7));
+    missing.push_back(timed(8));
+    withoutHash.push_back(timed(13));
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  EXPECT_GT(median(missing), 0.5 * median(existing));
+  EXPECT_GT(median(withoutHash), 0.5 * median(existing));
+}
+
+TEST_F(LogonTest, AHashWithFewerIterationsIsReplacedAtTheNextLogon) {
+  fb::Attachment att = connect();
+  // "secret" with 1000 iterations, as an older version stored it.
+  exec(att, "UPDATE OPERATOR SET PASSHASH='pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$"
+            "tiKWHy4FAGCWE8gn6GtKhaxD2OeeAUUWXFT/p1aaNl8=' WHERE OPCODE=7");
+  const std::string sql = "SELECT SUBSTRING(PASSHASH FROM 1 FOR 21) FROM OPERATOR WHERE OPCODE=7";
+  EXPECT_EQ(logon(att, 7, "wrong"), "-1|0|0");
+  EXPECT_EQ(query(att, sql), Rows{"pbkdf2-sha256$1000$MD"});  // only a right password upgrades
+  EXPECT_EQ(logon(att, 7, "secret"), "1|7|9");
+  EXPECT_EQ(query(att, sql), Rows{"pbkdf2-sha256$600000$"});
+  exec(att, "DELETE FROM LOGONUSERLIST");
+  EXPECT_EQ(logon(att, 7, "secret"), "1|7|9");
 }
 
 TEST_F(LogonTest, ALogonLeftByAProgramThatEndedIsRemoved) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/fault_run.h"
 #include "testsupport/temp_dir.h"
 #include "xml_read_back.h"
 
@@ -288,13 +289,39 @@ TEST(XmlSaveDocTest, WriterFreedWithoutSaveLeavesNoFileAndKeepsAnExistingOne) {
 TEST(XmlSaveDocTest, FailedSaveLeavesTheTargetUntouchedAndNoTemporaryFile) {
   TempDir dir;
   dir.write("target.xml/keep.txt", "keep");
-  {
-    TXmlSaveDoc doc(dir.file("target.xml"));
-    doc.CreateRootNode("REPORT", "");
-    EXPECT_THROW(doc.SaveToFile(), std::runtime_error);
-  }
+  EXPECT_THROW(
+      {
+        TXmlSaveDoc doc(dir.file("target.xml"));
+        doc.CreateRootNode("REPORT", "");
+        doc.SaveToFile();
+      },
+      std::runtime_error);
   EXPECT_EQ(dir.read("target.xml/keep.txt"), "keep");
   EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"target.xml"});
+}
+
+// A full disk, a failing sync or a kill at the rename: the old file stays whole and no copy of
+// the new one is left in the output folder, not even by a killed program.
+TEST(XmlSaveDocTest, SaveUnderEveryFaultKeepsTheOldFileAndLeavesNoCopy) {
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    TempDir dir;
+    const std::string old = "<?xml version=\"1.0\"?><OLD/>";
+    dir.write("out.xml", old);
+    (void)testing::SaveUnderFault(fault, [&] {
+      try {
+        TXmlSaveDoc doc(dir.file("out.xml"));
+        const XmlNode root = doc.CreateRootNode("REPORT", "");
+        for (int i = 0; i < 5000; ++i) doc.AddTextNode(root, "ROW", std::to_string(i));
+        doc.SaveToFile();
+        return true;
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+    });
+    EXPECT_EQ(dir.read("out.xml"), old);
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.xml"});
+  }
 }
 
 TEST(XmlSaveDocTest, SaveReplacesAnExistingFileWhole) {

@@ -109,6 +109,8 @@ TInputDlgBox::TInputDlgBox(UiPort& ui, InputRequest& request, const EraCalendar&
       layout->addWidget(m_text);
       if (request.kind == InputKind::Secret) {
         m_text->setEchoMode(QLineEdit::Password);
+        // Masked with "*" as the product's dialogs are, not with the style's own mark.
+        m_text->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         auto* plain = new QCheckBox(QString::fromUtf8(libmsg::kShowSecret), this);
         plain->setObjectName(QStringLiteral("showSecret"));
         QObject::connect(plain, &QCheckBox::toggled, this, [this](bool on) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMainWindow>
 #include <QMovie>
 #include <QPlainTextEdit>
@@ -279,6 +280,7 @@ class LibraryDialogsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QLineEdit* text = child<QLineEdit>(box, "text");
     QCOMPARE(text->echoMode(), QLineEdit::Password);
+    QCOMPARE(text->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, text), int('*'));
     QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
     QVERIFY(box.isVisible());
     QCOMPARE(ui.lines(), std::vector<std::string>{"information: 入力してから[OK]ボタンを押して下さい。"});

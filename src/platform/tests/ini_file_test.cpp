@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "testsupport/fault_run.h"
 #include "testsupport/temp_dir.h"
 
 namespace zr {
@@ -223,6 +224,63 @@ TEST(IniFile, RewritesOnlyWhatChanged) {
             "[SBC]\r\n"
             "USER=LUMINA\r\n"
             "HOSTNAME=x [LOCAL] USER=SYSDBA\r\n");
+}
+
+TEST(IniFile, ValuesCarryNoControlCharacters) {
+  TempDir dir;
+  IniFile ini(dir.file("qxacc.ini"));
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"a\r\nb", "a b"},                       // CR LF is one blank
+      {"a\rb\nc", "a b c"},                    // a lone CR or LF too
+      {"x\x1b]0;title\x07y", "x]0;titley"},    // terminal escapes are dropped
+      {"tab\there\x7f\x01", "tabhere"},       // every other control byte as well
+      {"名前 $(id)", "名前 $(id)"},              // printable text stays as it is
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) ini.writeString("S", "K" + std::to_string(i), rows[i].first);
+  ASSERT_TRUE(ini.save());
+  const IniFile again(dir.file("qxacc.ini"));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].first);
+    EXPECT_EQ(again.readString("S", "K" + std::to_string(i), "?"), rows[i].second);
+  }
+  EXPECT_EQ(again.readSections(), std::vector<std::string>{"S"});
+}
+
+// The attack: the data set's information file is made a link to a file of someone else; the
+// save must neither write the operator's name into that file nor replace the link's target.
+TEST(IniFile, SaveNeverWritesThroughASymbolicLink) {
+  TempDir dir;
+  const std::string victim = dir.write("home/.profile", "PATH=/usr/bin\n");
+  std::filesystem::create_directories(dir.file("data/0001"));
+  const std::string link = dir.file("data/0001/qxacc.ini");
+  std::filesystem::create_symlink(victim, link);
+
+  IniFile ini(link);
+  ini.writeString("DATASTS", "USER", "$(touch pwned)");
+  EXPECT_EQ(ini.store(), ReplaceOutcome::Refused);
+  EXPECT_EQ(dir.read("home/.profile"), "PATH=/usr/bin\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::NamesIn(dir.file("data/0001")), std::vector<std::string>{"qxacc.ini"});
+
+  // A dangling link is refused too: the save would otherwise create its target.
+  const std::string dangling = dir.file("data/0001/Zeimon.ini");
+  std::filesystem::create_symlink(dir.file("home/new.ini"), dangling);
+  EXPECT_EQ(IniFile(dangling).store(), ReplaceOutcome::Refused);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("home/new.ini")));
+}
+
+TEST(IniFile, SaveUnderEveryFaultKeepsTheOldFileWholeAndLeavesNoCopy) {
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    TempDir dir;
+    const std::string path = dir.write("varozuz.ini", "[LOCAL]\r\nPASSWORD=old\r\n");
+    ::chmod(path.c_str(), 0600);
+    IniFile ini(path);
+    ini.writeString("LOCAL", "PASSWORD", "a new and longer secret");
+    EXPECT_FALSE(testing::SaveUnderFault(fault, [&] { return ini.save(); }));
+    EXPECT_EQ(dir.read("varozuz.ini"), "[LOCAL]\r\nPASSWORD=old\r\n");
+    EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"varozuz.ini"});
+  }
 }
 
 TEST(IniFile, EraseSectionAndDeleteKeyLeaveNothingOfThatName) {

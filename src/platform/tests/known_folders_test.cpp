@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/environment.h"
 #include "testsupport/temp_dir.h"
 
 namespace zr {
 namespace {
+
+// The runtime folder without XDG_RUNTIME_DIR.
+const std::string kPrivateRuntime = "/tmp/zeimon-" + std::to_string(::geteuid());
 
 using testing::TempDir;
 
@@ -23,8 +28,12 @@ TEST(KnownFolders, FallsBackWhenNothingIsSet) {
   EXPECT_EQ(folders.desktop(), home.path() + "/Desktop");
   EXPECT_EQ(folders.temp(), "/tmp");
   EXPECT_EQ(folders.systemDir(), "/usr/lib");
-  EXPECT_EQ(folders.runtimeDir(), "/tmp");
+  EXPECT_EQ(folders.runtimeDir(), kPrivateRuntime);
   EXPECT_EQ(folders.programDir(), "/opt/zeimon/bin");
+  struct stat st {};
+  ASSERT_EQ(::lstat(kPrivateRuntime.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);  // no other user can create or hold a lock in it
+  EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
 TEST(KnownFolders, WithoutAHomeTheUserFoldersAreEmpty) {
@@ -86,11 +95,11 @@ TEST(KnownFolders, TemporaryAndRuntimeFoldersMustExist) {
     std::string expectedRuntime;
   };
   const Row rows[] = {
-      {"TEMP first", {{"TEMP", dir.path()}, {"TMPDIR", dir.file("tmpdir")}}, dir.path(), "/tmp"},
+      {"TEMP first", {{"TEMP", dir.path()}, {"TMPDIR", dir.file("tmpdir")}}, dir.path(), kPrivateRuntime},
       {"missing TEMP gives way to TMPDIR", {{"TEMP", dir.file("gone")}, {"TMPDIR", dir.file("tmpdir/")}},
-       dir.file("tmpdir"), "/tmp"},
-      {"empty values count as unset", {{"TEMP", ""}, {"TMPDIR", ""}, {"XDG_RUNTIME_DIR", ""}}, "/tmp", "/tmp"},
-      {"missing runtime folder", {{"XDG_RUNTIME_DIR", dir.file("gone")}}, "/tmp", "/tmp"},
+       dir.file("tmpdir"), kPrivateRuntime},
+      {"empty values count as unset", {{"TEMP", ""}, {"TMPDIR", ""}, {"XDG_RUNTIME_DIR", ""}}, "/tmp", kPrivateRuntime},
+      {"missing runtime folder", {{"XDG_RUNTIME_DIR", dir.file("gone")}}, "/tmp", kPrivateRuntime},
       {"existing runtime folder", {{"XDG_RUNTIME_DIR", dir.file("tmpdir")}}, "/tmp", dir.file("tmpdir")},
   };
   for (const Row& row : rows) {

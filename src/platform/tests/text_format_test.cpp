@@ -21,6 +21,12 @@ TEST(Format, FillsTheProductsDirectives) {
       {"percent sign", Format("100%%", {}), "100%"},
       {"missing argument stays as written", Format("acc%d.gbk %s", {A{11}}), "acc11.gbk %s"},
       {"wrong kind stays as written", Format("%d", {std::string("x")}), "%d"},
+      // Widths and precisions from a file: no overflow of the count, no huge text.
+      {"a width past the bound stays as written", Format("%99999999999s|", {std::string("x")}), "%99999999999s|"},
+      {"a precision past the bound stays as written", Format("%.4294967297d", {A{7}}), "%.4294967297d"},
+      {"the widest width is filled", Format("%1024d", {A{1}}).substr(1020), "   1"},
+      {"the widest precision of a huge number is whole", std::to_string(Format("%.1024f", {1e308}).size()),
+       std::to_string(309 + 1 + 1024)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -165,7 +165,7 @@ int BatchExitStatus(const std::vector<BatchRow>& rows) {
   int status = kExitCreated;
   for (const BatchRow& row : rows) {
     // A data set that was not tried counts as refused.
-    status = std::max(status, row.run ? ExitStatusOf(row.run->exported) : kExitFailed);
+    status = std::max(status, row.run ? ExitStatusOf(row.run->exported, row.run->released) : kExitFailed);
   }
   return status;
 }

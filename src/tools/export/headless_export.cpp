@@ -4,6 +4,7 @@
 
 #include "app/export_session.h"
 #include "data/data_module.h"
+#include "data/failure_log.h"
 #include "export/com_data_export.h"
 #include "platform/environment.h"
 #include "platform/registry_store.h"
@@ -22,10 +23,10 @@ std::string absolutePath(const std::string& given) {
 
 }  // namespace
 
-int ExitStatusOf(std::optional<ExportOutcome> outcome) {
+int ExitStatusOf(std::optional<ExportOutcome> outcome, bool released) {
   if (!outcome) return kExitFailed;
   switch (*outcome) {
-    case ExportOutcome::Created: return kExitCreated;
+    case ExportOutcome::Created: return released ? kExitCreated : kExitNotReleased;
     case ExportOutcome::Stopped: return kExitStopped;
     case ExportOutcome::Failed:
     case ExportOutcome::NotWritten: return kExitFailed;
@@ -76,6 +77,7 @@ bool RunHeadlessSession(const HeadlessExportOptions& options, UiPort& ui, const 
 DataSetRun RunDataSetExport(ExportSession& session, const std::string& folder, const std::string& outFile,
                          ExportProgress progress) {
   DataSetRun run;
+  const int fileErrorsBefore = session.dm().failureLog().fileErrorCount();
   run.opened = session.OpenDataSet(absolutePath(folder));
   if (run.opened.result != DataOpenResult::Opened) return run;
   session.job()->FExportFile = absolutePath(outFile);
@@ -95,6 +97,9 @@ DataSetRun RunDataSetExport(ExportSession& session, const std::string& folder, c
   if (run.exported == ExportOutcome::Created) run.rows = written;
   // Given back here for the next data set; after an exception the session's release does it.
   session.CloseDataSet(true);
+  // A release whose information file could not be written leaves the data set marked, which
+  // the caller must learn.
+  run.released = session.dm().failureLog().fileErrorCount() == fileErrorsBefore;
   return run;
 }
 

@@ -26,6 +26,9 @@ class TDM;
 inline constexpr int kExitCreated = 0;
 inline constexpr int kExitStopped = 1;  ///< stopped with information (no asset)
 inline constexpr int kExitFailed = 2;   ///< failed or refused
+/// The file was created, but an information file of the data set could not be written: the
+/// data set may still be marked in use (the failure log and the message say which file).
+inline constexpr int kExitNotReleased = 3;
 
 struct HeadlessExportOptions {
   std::string operatorCode;
@@ -50,6 +53,9 @@ struct DataSetRun {
   /// How the export ended; nullopt when the data set was not opened (refused, its message shown).
   std::optional<ExportOutcome> exported;
   std::uint64_t rows = 0;  ///< assets written (0 unless Created)
+  /// Whether every information file written on the way (the release of the data set above
+  /// all) could be saved.
+  bool released = true;
 };
 
 /// Opens the data set of `folder` with every check, writes its intermediate file to `outFile`
@@ -58,7 +64,8 @@ DataSetRun RunDataSetExport(ExportSession& session, const std::string& folder, c
                          ExportProgress progress);
 
 /// The exit status of a run: the one place that maps how a run ended to zeimon-export's status
-/// (nullopt: it stopped before the export).
-int ExitStatusOf(std::optional<ExportOutcome> outcome);
+/// (nullopt: it stopped before the export; `released` false: a file was created but the data
+/// set's information file could not be written).
+int ExitStatusOf(std::optional<ExportOutcome> outcome, bool released = true);
 
 }  // namespace zr

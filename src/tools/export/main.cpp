@@ -57,6 +57,7 @@ constexpr const char* kUsage =
     "  0  作成した (--all: すべて作成, --list: 表示した)\n"
     "  1  対象の減価償却資産がなく中止した (--all: 最も悪い結果が「対象なし」)\n"
     "  2  失敗、拒否、使用中または引数の誤り (--all: いずれかのデータがそうなった)\n"
+    "  3  作成したが、データ情報ファイルに書き込めずデータを解放できなかった\n"
     "\n"
     "例:\n"
     "  ZEIMON_PASSWORD=... zeimon-export --operator 10 --slot 1 --out sakura.xml\n"
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
   // A single export's outcome goes to ExitStatusOf as the session gave it; --list and --all
   // settle their own status. Neither set: the logon or the data list stopped the run first.
   std::optional<zr::ExportOutcome> exported;
+  bool released = true;
   std::optional<int> status;
   try {
     zr::RunHeadlessSession(options, ui, env, [&](zr::ExportSession& session) {
@@ -294,7 +296,9 @@ int main(int argc, char** argv) {
         folder = *found;
       }
       ui.setBeforeOutput([&progress] { progress.breakLine(); });
-      exported = zr::RunDataSetExport(session, folder, cl.outFile, progress.exportProgress("")).exported;
+      const zr::DataSetRun run = zr::RunDataSetExport(session, folder, cl.outFile, progress.exportProgress(""));
+      exported = run.exported;
+      released = run.released;
       progress.finish("");
     });
   } catch (const std::exception& e) {
@@ -302,5 +306,5 @@ int main(int argc, char** argv) {
     ui.error(e.what());
     return zr::kExitFailed;
   }
-  return cl.mode == Mode::Export ? zr::ExitStatusOf(exported) : status.value_or(zr::kExitFailed);
+  return cl.mode == Mode::Export ? zr::ExitStatusOf(exported, released) : status.value_or(zr::kExitFailed);
 }

@@ -322,6 +322,26 @@ TEST_F(HeadlessExportTest, RefusesWrongArgumentsBeforeTheLogon) {
   }
 }
 
+// The attack: a data set's information file made a link to a file of someone else. The export
+// never writes through it (no operator name lands there, no shell text), says so, and ends with
+// its own status when the file was made but the data set could not be released.
+TEST_F(HeadlessExportTest, AnInformationFileThatIsALinkIsNeverWrittenThrough) {
+  const std::string info = slot(3) + "/qxacc.ini";
+  const std::string victim = s_dir->write("home/.profile", "PATH=/usr/bin\n");
+  const std::string saved = testing::fileBytes(info);
+  std::filesystem::remove(info);
+  std::filesystem::create_symlink(victim, info);
+  testing::TempDir out;
+  const ProgramRun r = exportSlot(3, out.file("hj.xml"));
+  EXPECT_EQ(testing::fileBytes(victim), "PATH=/usr/bin\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(info));
+  EXPECT_NE(r.err.find("データ情報ファイルがシンボリックリンクか通常のファイルではないため、書き込めません。"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.status, std::filesystem::exists(out.file("hj.xml")) ? kExitNotReleased : kExitFailed) << r.err;
+  std::filesystem::remove(info);
+  s_dir->write("common/corvel/vovizavorad/data/0003/qxacc.ini", saved);
+}
+
 TEST_F(HeadlessExportTest, LeavesTheWizardsRememberedFileAlone) {
   const std::string settings = s_dir->file("common/corvel/vovizavorad/ini/Zeimon.ini");
   std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
