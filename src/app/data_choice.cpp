@@ -11,6 +11,7 @@
 #include "data/data_module.h"
 #include "data/system_def.h"
 #include "export/com_data_export.h"
+#include "selection/data_sentaku_list_ctl.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -24,8 +25,6 @@ constexpr int kUsePauseMs = 100;
 
 constexpr const char* kMsgShareLookupFailedReceive = "共有データパスの変換に失敗しました。データ選択画面を開きます。";
 constexpr const char* kMsgNotTakenOut = "このデータは共有取得が行われていません。データ選択画面を開きます。";
-constexpr const char* kMsgShareServerGone =
-    "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。";
 constexpr const char* kMsgSharePathLabel = "共有データパス: ";
 constexpr const char* kMsgMaybeDamaged = "このデータは破損している可能性があり、基本情報が取得できませんでした。";
 constexpr const char* kMsgShareLookupFailedSend =
@@ -232,7 +231,7 @@ int WizardDataChoice::ReceiveSharedData(bool automatic) {
   const bool databaseThere =
       std::filesystem::exists(sys.DataDir + "/" + m_deps.state.lib.DataFile, ec);
   if (result == 0 || (result == 1 && !databaseThere)) {
-    informationBox(ui, {kMsgShareServerGone, kMsgSharePathLabel + place->sharePath});
+    informationBox(ui, {kMsgSharedServerDown, kMsgSharePathLabel + place->sharePath});
     return 0;
   }
   if (result == 1) {
