@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "data/data_module.h"
@@ -22,6 +23,7 @@
 #include "platform/ini_file.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
+#include "platform/ui_thread.h"
 
 namespace zr {
 
@@ -113,16 +115,55 @@ bool stripTo(const std::string& path, std::uint64_t length) {
 TBackupRestoreThread::TBackupRestoreThread(TDM& dm, MyNumberStore& myNumber)
     : CallerName(dm.state().sys.AppName), m_dm(dm), m_myNumber(myNumber) {}
 
-// The work runs here, on the caller's user-interface thread, to which every database call of the
-// library belongs; the caller's polling loop then finds the worker terminated at once.
-void TBackupRestoreThread::Start() {
-  if (m_started) return;
-  m_started = true;
-  run();
-  m_terminated = true;
+TBackupRestoreThread::~TBackupRestoreThread() {
+  if (!m_thread.joinable()) return;
+  while (!m_queue.poll(std::chrono::milliseconds(50))) {
+  }
+  m_thread.join();
 }
 
-void TBackupRestoreThread::step() { m_dm.ui().processPendingMessages(); }
+void TBackupRestoreThread::Start() {
+  if (m_thread.joinable() || m_queue.finished()) return;
+  const LibraryState& state = m_dm.state();
+  m_dataFile = state.lib.DataFile;
+  m_dataDefFile = state.lib.DataDefFile;
+  m_serverTempPath = state.sys.ServerTempPath;
+  m_opCode = state.sys.OpCode;
+  m_locationMode = static_cast<int>(state.connectMode);
+  m_thread = std::thread([this] {
+    {
+      WorkerThreadScope scope(m_queue);
+      try {
+        run();
+      } catch (const std::exception& e) {
+        // Every step reports its own failures; what escapes them ends the work as a failure.
+        Succeeded = false;
+        Failed = true;
+        if (ErrCode.empty()) {
+          const bool save = Mode == BackupMode::Save;
+          recordError(save ? kOpBackup : kOpRestore, save ? "100" : "200", save ? kMsgSaveFailed : kMsgRestoreFailed,
+                      std::string(save ? kMsgSaveStopped : kMsgRestoreStopped) + "\r" + kDetailCaption + "\r" +
+                          e.what());
+        }
+      }
+    }
+    m_queue.finish();
+  });
+}
+
+bool TBackupRestoreThread::IsTerminated() { return WaitFor(0); }
+
+bool TBackupRestoreThread::WaitFor(int ms) {
+  if (!m_thread.joinable()) return m_queue.finished();
+  if (!m_queue.poll(std::chrono::milliseconds(ms))) return false;
+  m_thread.join();
+  return true;
+}
+
+void TBackupRestoreThread::RunPolled(int intervalMs) {
+  Start();
+  while (!WaitFor(intervalMs)) m_dm.ui().processPendingMessages();
+}
 
 void TBackupRestoreThread::recordError(const char* operation, const char* code, const std::string& message,
                                        const std::string& detail) {
@@ -144,7 +185,8 @@ void TBackupRestoreThread::run() {
   switch (Mode) {
     case BackupMode::Save:
       if (AskMyNumber && Summary.UseMyNumber == 1) {
-        const MyNumberSaveChoice choice = m_myNumber.AskSave(connectionName(DatabaseFile));
+        MyNumberSaveChoice choice = MyNumberSaveChoice::Stop;
+        RunOnUiThread([&] { choice = m_myNumber.AskSave(connectionName(DatabaseFile)); });
         if (choice == MyNumberSaveChoice::Stop) {
           recordError(kOpBackup, "100", kMsgSaveStopped, "");
           break;
@@ -153,15 +195,20 @@ void TBackupRestoreThread::run() {
       }
       runSave();
       break;
-    case BackupMode::Restore:
-      if (AskMyNumber && !myNumberAllowsRestore()) break;
+    case BackupMode::Restore: {
+      bool allowed = true;
+      if (AskMyNumber) RunOnUiThread([&] { allowed = myNumberAllowsRestore(); });
+      if (!allowed) break;
       runRestore();
       break;
+    }
     case BackupMode::Rebuild:
       runRebuild();
       break;
     case BackupMode::Copy:
       runCopy();
+      // The backup of a copy is a work file (on the server in the server modes): it goes.
+      if (locExists(BackupFile)) locDelete(BackupFile);
       break;
   }
   Failed = !Succeeded;
@@ -170,13 +217,11 @@ void TBackupRestoreThread::run() {
 // ---- Names ----
 
 bool TBackupRestoreThread::isUserDatabase(const std::string& path) const {
-  const std::string& name = m_dm.state().lib.DataFile;
-  return !name.empty() && fs::path(path).filename().string().find(name) != std::string::npos;
+  return !m_dataFile.empty() && fs::path(path).filename().string().find(m_dataFile) != std::string::npos;
 }
 
 bool TBackupRestoreThread::isSystemDatabase(const std::string& path) const {
-  const std::string& name = m_dm.state().lib.DataDefFile;
-  return !name.empty() && fs::path(path).filename().string().find(name) != std::string::npos;
+  return !m_dataDefFile.empty() && fs::path(path).filename().string().find(m_dataDefFile) != std::string::npos;
 }
 
 bool TBackupRestoreThread::remote() const { return !ServerHost.empty() && ServerHost != kLoopback; }
@@ -188,133 +233,173 @@ std::string TBackupRestoreThread::connectionName(const std::string& path) const 
 // The server-side work file: the user database's file name with the operator code as extension,
 // in the server's temporary folder.
 std::string TBackupRestoreThread::workFile() const {
-  const TSystemDef& sys = m_dm.state().sys;
-  const std::string name = withExtension(m_dm.state().lib.DataFile, "." + std::to_string(sys.OpCode));
-  const std::string& folder = sys.ServerTempPath;
+  const std::string name = withExtension(m_dataFile, "." + std::to_string(m_opCode));
+  const std::string& folder = m_serverTempPath;
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
 
 // One row per operator: a second transfer of the same operator replaces the first.
-std::string TBackupRestoreThread::transferKey() const {
-  return kTransferKeyPrefix + std::to_string(m_dm.state().sys.OpCode);
+std::string TBackupRestoreThread::transferKey() const { return kTransferKeyPrefix + std::to_string(m_opCode); }
+
+// ---- Files at the data location (the server's through the user-interface thread) ----
+
+bool TBackupRestoreThread::locExists(const std::string& path) {
+  if (path.empty()) return false;
+  bool found = false;
+  RunOnUiThread([&] { found = m_dm.LocFileExists(path, m_locationMode); });
+  return found;
+}
+
+void TBackupRestoreThread::locDelete(const std::string& path) {
+  RunOnUiThread([&] { (void)m_dm.LocFileDelete(path, m_locationMode); });
+}
+
+bool TBackupRestoreThread::locMove(const std::string& from, const std::string& to) {
+  bool moved = false;
+  RunOnUiThread([&] { moved = m_dm.LocFileMove(from, to, m_locationMode); });
+  return moved;
 }
 
 // ---- Save ----
 
 bool TBackupRestoreThread::serviceBackup(const std::string& database, const std::string& backupFile) {
   const ServiceProtocol protocol = remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local;
-  // The service form writes through a temporary file beside the database and deletes an
-  // existing backup file first; a backup file of that very name is written directly.
+  // The service form writes through a temporary file beside the database; a backup file of
+  // that very name is written directly.
   const bool direct = backupFile == withExtension(database, kServiceTempExt);
   return m_dm.BackupFDB(protocol, ServerHost, direct, backupFile, database);
 }
 
+// The backup of `database` into `backupFile` by the transfer mode; false when it failed (the
+// error fields may be filled).
+bool TBackupRestoreThread::backupInto(const std::string& database, const std::string& backupFile) {
+  if (TransferMode == BackupTransfer::Service) return serviceBackup(database, backupFile);
+  bool fileMan = false;
+  RunOnUiThread([&] { fileMan = m_dm.FileManConnected(ServerHost); });
+  if (!fileMan) return m_dm.ToolBackupFDB(ServerHost, true, backupFile, database);
+  const std::string saved = BackupFile;
+  BackupFile = backupFile;
+  saveThroughFileManager();
+  BackupFile = saved;
+  RunOnUiThread([&] { m_dm.FileManDisconnect(); });
+  return Succeeded;
+}
+
+// The new backup is complete (trailer included) under its work name before it replaces the
+// backup file in one rename; the old backup is never removed first.
 void TBackupRestoreThread::runSave() {
   const bool user = isUserDatabase(DatabaseFile);
   if (!user && !isSystemDatabase(DatabaseFile)) {
     recordError(kOpBackup, "101", kMsgNotOurData, kMsgSaveStopped);
     return;
   }
-  step();
-  if (TransferMode == BackupTransfer::Service) {
-    Succeeded = serviceBackup(DatabaseFile, BackupFile);
-  } else if (m_dm.FileManConnected(ServerHost)) {
-    saveThroughFileManager();
-    m_dm.FileManDisconnect();
-  } else {
-    Succeeded = m_dm.ToolBackupFDB(ServerHost, true, BackupFile, DatabaseFile);
-  }
-  step();
+  const std::string staging = SaveWorkFile(BackupFile);
+  std::error_code ec;
+  fs::remove(staging, ec);
+  Succeeded = backupInto(DatabaseFile, staging);
   // The trailer tells a later restore whether the backup holds My Number information, so the
   // flag of the saved copy is settled before the trailer is written.
   if (Succeeded && user) {
     if (m_clearMyNumber) {
-      Succeeded = clearMyNumberInSavedCopy();
+      Succeeded = clearMyNumberInSavedCopy(staging);
       if (Succeeded) Summary.UseMyNumber = 0;
-    } else if (const std::optional<int> flag = m_myNumber.UseFlag(connectionName(DatabaseFile))) {
-      Summary.UseMyNumber = *flag;
+    } else {
+      std::optional<int> flag;
+      RunOnUiThread([&] { flag = m_myNumber.UseFlag(connectionName(DatabaseFile)); });
+      if (flag) Summary.UseMyNumber = *flag;
     }
   }
-  if (Succeeded && WriteSummary) Succeeded = WriteSummaryTrailer(BackupFile);
+  if (Succeeded && WriteSummary) Succeeded = WriteSummaryTrailer(staging);
+  if (Succeeded) Succeeded = SyncFile(staging);
+  if (Succeeded) Succeeded = RenameFinishedFile(staging, BackupFile);
+  if (!Succeeded) fs::remove(staging, ec);
   if (!Succeeded && ErrCode.empty()) recordError(kOpBackup, "100", kMsgSaveFailed, kMsgSaveStopped);
-  if (Succeeded && user) m_myNumber.Log(CallerName + kSaveAction, DatabaseFile, Summary.UseMyNumber == 1);
+  if (Succeeded && user)
+    RunOnUiThread([&] { m_myNumber.Log(CallerName + kSaveAction, DatabaseFile, Summary.UseMyNumber == 1); });
 }
 
+// Runs on the user-interface thread but for the backup itself, which the server writes into
+// the work file. The work file is removed at the end, also after a failure.
 void TBackupRestoreThread::saveThroughFileManager() {
-  const int location = static_cast<int>(m_dm.state().connectMode);
-  const std::string& tempFolder = m_dm.state().sys.ServerTempPath;
-  if (!m_dm.LocDirExists(tempFolder, location)) m_dm.LocMkDir(tempFolder, location);
+  const std::string& tempFolder = m_serverTempPath;
+  RunOnUiThread([&] {
+    if (!m_dm.LocDirExists(tempFolder, m_locationMode)) m_dm.LocMkDir(tempFolder, m_locationMode);
+  });
   const std::string work = workFile();
   const std::string key = transferKey();
-  step();
-  if (!m_dm.BackupFDB(ServiceProtocol::Tcp, ServerHost, true, work, DatabaseFile)) return;
-  step();
-  try {
-    fb::Transaction& tra = m_dm.IBTransFileMan;
-    fb::TransactionScope scope(tra);
-    deleteTransferRow(tra, key);
-    {
-      fb::Statement st(tra, kSqlTransferFromFile);
-      st.setString("CONTENT_ID", key);
-      st.setString("FILEPATH", work);
-      st.execute();
-    }
-    tra.commitRetaining();
-    std::string content;
-    {
-      fb::Statement st(tra, kSqlTransferRead);
-      st.setString("CONTENT_ID", key);
-      st.open();
-      if (st.next()) content = st.getBlob("CONTENT");
-      st.close();
-    }
-    if (!content.empty()) {
-      Succeeded = true;
-      if (ReplaceFileBytes(BackupFile, content) != ReplaceOutcome::Replaced)
-        throw std::runtime_error("cannot write " + BackupFile);
-    }
-    deleteTransferRow(tra, key);
-    scope.commit();
-  } catch (const DbError& e) {
-    Succeeded = false;
-    dropTransferRow(m_dm.IBTransFileMan, key);
-    m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.BackupDatabase", "");
-    recordError(kOpBackup, "102", kMsgTransferFailed,
-                std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + Format(kIbError, {e.iscCode}) + "\r" +
-                    e.message);
-  } catch (const std::exception& e) {
-    Succeeded = false;
-    dropTransferRow(m_dm.IBTransFileMan, key);
-    recordError(kOpBackup, "102", kMsgTransferFailed,
-                std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + e.what());
+  if (!m_dm.BackupFDB(ServiceProtocol::Tcp, ServerHost, true, work, DatabaseFile)) {
+    if (locExists(work)) locDelete(work);
+    return;
   }
+  RunOnUiThread([&] {
+    try {
+      fb::Transaction& tra = m_dm.IBTransFileMan;
+      fb::TransactionScope scope(tra);
+      deleteTransferRow(tra, key);
+      {
+        fb::Statement st(tra, kSqlTransferFromFile);
+        st.setString("CONTENT_ID", key);
+        st.setString("FILEPATH", work);
+        st.execute();
+      }
+      tra.commitRetaining();
+      std::string content;
+      {
+        fb::Statement st(tra, kSqlTransferRead);
+        st.setString("CONTENT_ID", key);
+        st.open();
+        if (st.next()) content = st.getBlob("CONTENT");
+        st.close();
+      }
+      if (!content.empty()) {
+        Succeeded = true;
+        if (ReplaceFileBytes(BackupFile, content) != ReplaceOutcome::Replaced)
+          throw std::runtime_error("cannot write " + BackupFile);
+      }
+      deleteTransferRow(tra, key);
+      scope.commit();
+    } catch (const DbError& e) {
+      Succeeded = false;
+      dropTransferRow(m_dm.IBTransFileMan, key);
+      m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.BackupDatabase", "");
+      recordError(kOpBackup, "102", kMsgTransferFailed,
+                  std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + Format(kIbError, {e.iscCode}) + "\r" +
+                      e.message);
+    } catch (const std::exception& e) {
+      Succeeded = false;
+      dropTransferRow(m_dm.IBTransFileMan, key);
+      recordError(kOpBackup, "102", kMsgTransferFailed,
+                  std::string(kMsgSaveStopped) + "\r" + kDetailCaption + "\r" + e.what());
+    }
+    if (m_dm.LocFileExists(work, m_locationMode)) m_dm.LocFileDelete(work, m_locationMode);
+  });
 }
 
 // The operator chose to leave the My Number information out: the saved backup is restored into
 // a scratch database beside it (on this computer), cleared there and backed up again in its
 // place. The original database is never changed. When any step fails the backup is deleted,
 // so that no copy with the information remains.
-bool TBackupRestoreThread::clearMyNumberInSavedCopy() {
-  const std::string scratch = withExtension(BackupFile, kClearDbExt);
-  const std::string cleared = withExtension(BackupFile, kClearBackupExt);
+bool TBackupRestoreThread::clearMyNumberInSavedCopy(const std::string& backupFile) {
+  const std::string scratch = withExtension(backupFile, kClearDbExt);
+  const std::string cleared = withExtension(backupFile, kClearBackupExt);
   std::error_code ec;
   fs::remove(scratch, ec);
   fs::remove(cleared, ec);
-  step();
-  bool ok = m_dm.RestoreFDB(ServiceProtocol::Local, std::string(), true, BackupFile, scratch);
+  bool ok = m_dm.RestoreFDB(ServiceProtocol::Local, std::string(), true, backupFile, scratch);
   if (ok) {
-    try {
-      m_myNumber.ClearInformation(scratch);
-    } catch (const DbError& e) {
-      m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.ClearMyNumber", "");
-      ok = false;
-    }
+    RunOnUiThread([&] {
+      try {
+        m_myNumber.ClearInformation(scratch);
+      } catch (const DbError& e) {
+        m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.ClearMyNumber", "");
+        ok = false;
+      }
+    });
   }
-  step();
   if (ok) ok = m_dm.BackupFDB(ServiceProtocol::Local, std::string(), true, cleared, scratch);
   if (ok) {
-    fs::rename(cleared, BackupFile, ec);
+    fs::rename(cleared, backupFile, ec);
     ok = !ec;
   }
   try {
@@ -324,7 +409,7 @@ bool TBackupRestoreThread::clearMyNumberInSavedCopy() {
   }
   fs::remove(scratch, ec);
   fs::remove(cleared, ec);
-  if (!ok) fs::remove(BackupFile, ec);
+  if (!ok) fs::remove(backupFile, ec);
   return ok;
 }
 
@@ -340,6 +425,50 @@ bool TBackupRestoreThread::myNumberAllowsRestore() {
   return true;
 }
 
+// The restore of `backupFile` into `database` by the transfer mode.
+bool TBackupRestoreThread::restoreInto(const std::string& backupFile, const std::string& database, bool replace) {
+  if (TransferMode == BackupTransfer::Service)
+    return m_dm.RestoreFDB(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, replace, backupFile,
+                           database);
+  bool fileMan = false;
+  RunOnUiThread([&] { fileMan = m_dm.FileManConnected(ServerHost); });
+  if (!fileMan) return m_dm.ToolRestoreFDB(ServerHost, replace, backupFile, database);
+  const std::string savedBackup = BackupFile;
+  const std::string savedDatabase = DatabaseFile;
+  BackupFile = backupFile;
+  DatabaseFile = database;
+  restoreThroughFileManager();
+  BackupFile = savedBackup;
+  DatabaseFile = savedDatabase;
+  RunOnUiThread([&] { m_dm.FileManDisconnect(); });
+  return Succeeded;
+}
+
+bool TBackupRestoreThread::validates(const std::string& database) {
+  if (!opensAsDatabase(database)) return false;
+  bool healthy = false;
+  RunOnUiThread([&] {
+    healthy = m_dm.AccDatValidate(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, database);
+  });
+  return healthy;
+}
+
+// The backup is restored into `workFile` beside the target, checked, and moved over the target
+// only then: whenever it stops, the target is the database it was.
+bool TBackupRestoreThread::restoreVerified(const std::string& backupFile, const std::string& target, bool replace,
+                                           const std::string& workFile) {
+  if (!replace && locExists(target)) return false;
+  if (locExists(workFile)) locDelete(workFile);
+  bool ok = restoreInto(backupFile, workFile, true);
+  if (ok && !validates(workFile)) {
+    ok = false;
+    if (ErrCode.empty()) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRebuildInvalid);
+  }
+  if (ok) ok = locMove(workFile, target);
+  if (!ok && locExists(workFile)) locDelete(workFile);
+  return ok;
+}
+
 void TBackupRestoreThread::runRestore() {
   const bool user = isUserDatabase(DatabaseFile);
   if (!user && !isSystemDatabase(DatabaseFile)) {
@@ -349,87 +478,77 @@ void TBackupRestoreThread::runRestore() {
   // Every attachment counts, this program's own included: a restore cannot replace a database
   // that anyone holds open.
   const std::string folder = fs::path(DatabaseFile).parent_path().string();
-  if (m_dm.AccDatInConnection(user ? 1 : 0, ServerHost, true, folder)) {
+  bool inUse = false;
+  RunOnUiThread([&] { inUse = m_dm.AccDatInConnection(user ? 1 : 0, ServerHost, true, folder); });
+  if (inUse) {
     recordError(kOpRestore, "202", kMsgRestoreInUse, kMsgRestoreStopped);
     return;
   }
-  step();
-  const bool replace = ReplaceOption == 1;
-  if (TransferMode == BackupTransfer::Service) {
-    Succeeded = m_dm.RestoreFDB(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, replace,
-                                BackupFile, DatabaseFile);
-  } else if (m_dm.FileManConnected(ServerHost)) {
-    restoreThroughFileManager();
-    m_dm.FileManDisconnect();
-  } else {
-    Succeeded = m_dm.ToolRestoreFDB(ServerHost, replace, BackupFile, DatabaseFile);
-  }
-  step();
+  Succeeded = restoreVerified(BackupFile, DatabaseFile, ReplaceOption == 1, RestoreWorkFile(DatabaseFile));
   if (!Succeeded && ErrCode.empty()) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRestoreStopped);
-  if (Succeeded && user) m_myNumber.Log(CallerName + kRestoreAction, DatabaseFile, Summary.UseMyNumber == 1);
+  if (Succeeded && user)
+    RunOnUiThread([&] { m_myNumber.Log(CallerName + kRestoreAction, DatabaseFile, Summary.UseMyNumber == 1); });
 }
 
+// Runs on the user-interface thread but for the restore itself. The server's work file is
+// removed at the end, also after a failure.
 void TBackupRestoreThread::restoreThroughFileManager() {
-  const int location = static_cast<int>(m_dm.state().connectMode);
-  const std::string& tempFolder = m_dm.state().sys.ServerTempPath;
-  if (!m_dm.LocDirExists(tempFolder, location)) m_dm.LocMkDir(tempFolder, location);
+  const std::string& tempFolder = m_serverTempPath;
   const std::string work = workFile();
   const std::string key = transferKey();
-  step();
-  try {
-    const std::optional<std::string> bytes = ReadFileBytes(BackupFile);
-    if (!bytes) throw std::runtime_error("cannot read " + BackupFile);
-    fb::Transaction& tra = m_dm.IBTransFileMan;
-    fb::TransactionScope scope(tra);
-    deleteTransferRow(tra, key);
-    {
-      fb::Statement st(tra, kSqlTransferInsert);
-      st.setString("CONTENT_ID", key);
-      st.setBlob("CONTENT", *bytes);
-      st.execute();
+  bool transferred = false;
+  RunOnUiThread([&] {
+    if (!m_dm.LocDirExists(tempFolder, m_locationMode)) m_dm.LocMkDir(tempFolder, m_locationMode);
+    try {
+      const std::optional<std::string> bytes = ReadFileBytes(BackupFile);
+      if (!bytes) throw std::runtime_error("cannot read " + BackupFile);
+      fb::Transaction& tra = m_dm.IBTransFileMan;
+      fb::TransactionScope scope(tra);
+      deleteTransferRow(tra, key);
+      {
+        fb::Statement st(tra, kSqlTransferInsert);
+        st.setString("CONTENT_ID", key);
+        st.setBlob("CONTENT", *bytes);
+        st.execute();
+      }
+      tra.commitRetaining();
+      {
+        fb::Statement st(tra, kSqlTransferToFile);
+        st.setString("FILEPATH", work);
+        st.setString("CONTENT_ID", key);
+        st.open();
+        // The server answers with the number of bytes it wrote into the work file.
+        const bool written = st.next() && static_cast<std::size_t>(st.getInt("CONTENT")) == bytes->size();
+        st.close();
+        if (!written) throw std::runtime_error("the server did not write " + work);
+      }
+      deleteTransferRow(tra, key);
+      scope.commit();
+      transferred = true;
+    } catch (const DbError& e) {
+      dropTransferRow(m_dm.IBTransFileMan, key);
+      m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.RestoreDatabase", "");
+      recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
+    } catch (const std::exception&) {
+      dropTransferRow(m_dm.IBTransFileMan, key);
+      recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
     }
-    tra.commitRetaining();
-    {
-      fb::Statement st(tra, kSqlTransferToFile);
-      st.setString("FILEPATH", work);
-      st.setString("CONTENT_ID", key);
-      st.open();
-      // The server answers with the number of bytes it wrote into the work file.
-      const bool written = st.next() && static_cast<std::size_t>(st.getInt("CONTENT")) == bytes->size();
-      st.close();
-      if (!written) throw std::runtime_error("the server did not write " + work);
-    }
-    deleteTransferRow(tra, key);
-    scope.commit();
-  } catch (const DbError& e) {
-    dropTransferRow(m_dm.IBTransFileMan, key);
-    m_dm.failureLog().ReportDbError(e, "TBackupRestoreThread.RestoreDatabase", "");
-    recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
-    return;
-  } catch (const std::exception&) {
-    dropTransferRow(m_dm.IBTransFileMan, key);
-    recordError(kOpRestore, "203", kMsgTransferFailed, kMsgRestoreStopped);
-    return;
-  }
-  step();
-  Succeeded = m_dm.RestoreFDB(ServiceProtocol::Tcp, ServerHost, ReplaceOption == 1, work, DatabaseFile);
+  });
+  if (transferred)
+    Succeeded = m_dm.RestoreFDB(ServiceProtocol::Tcp, ServerHost, ReplaceOption == 1, work, DatabaseFile);
+  else
+    Succeeded = false;
+  if (locExists(work)) locDelete(work);
 }
 
 // ---- Copy and rebuild ----
 
 void TBackupRestoreThread::runCopy() {
-  const bool replace = ReplaceOption == 1;
-  step();
-  if (TransferMode == BackupTransfer::Service) {
-    if (!serviceBackup(DatabaseFile, BackupFile)) return;
-    step();
-    Succeeded = m_dm.RestoreFDB(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, replace,
-                                BackupFile, TargetFile);
-  } else {
-    if (!m_dm.ToolBackupFDB(ServerHost, true, BackupFile, DatabaseFile)) return;
-    step();
-    Succeeded = m_dm.ToolRestoreFDB(ServerHost, replace, BackupFile, TargetFile);
+  if (!backupInto(DatabaseFile, BackupFile)) {
+    Succeeded = false;
+    return;
   }
+  Succeeded = restoreVerified(BackupFile, TargetFile, ReplaceOption == 1, RestoreWorkFile(TargetFile));
 }
 
 // A rebuild never restores over the live database: it restores into a temporary name beside
@@ -438,26 +557,13 @@ void TBackupRestoreThread::runCopy() {
 // process or the server died, the live database is the one it started from; a temporary copy
 // left behind is removed by the next rebuild.
 void TBackupRestoreThread::runRebuild() {
-  const int mode = static_cast<int>(m_dm.state().connectMode);
-  const std::string rebuilt = RebuildWorkFile(DatabaseFile);
-  if (m_dm.LocFileExists(rebuilt, mode)) m_dm.LocFileDelete(rebuilt, mode);
-  TargetFile = rebuilt;
-  const std::uint8_t replace = ReplaceOption;
-  ReplaceOption = 1;
-  runCopy();
-  ReplaceOption = replace;
   TargetFile = DatabaseFile;
-  if (Succeeded) {
-    step();
-    Succeeded = opensAsDatabase(rebuilt) &&
-                m_dm.AccDatValidate(remote() ? ServiceProtocol::Tcp : ServiceProtocol::Local, ServerHost, rebuilt);
-    if (!Succeeded) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRebuildInvalid);
+  if (!backupInto(DatabaseFile, BackupFile)) {
+    Succeeded = false;
+    return;
   }
-  if (Succeeded) {
-    step();
-    Succeeded = m_dm.LocFileMove(rebuilt, DatabaseFile, mode);
-  }
-  if (!Succeeded && m_dm.LocFileExists(rebuilt, mode)) m_dm.LocFileDelete(rebuilt, mode);
+  Succeeded = restoreVerified(BackupFile, DatabaseFile, true, RebuildWorkFile(DatabaseFile));
+  if (!Succeeded && ErrCode.empty()) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRebuildInvalid);
 }
 
 // The validation passes a file it cannot open at all, so the rebuilt copy must first open as a
@@ -474,6 +580,14 @@ bool TBackupRestoreThread::opensAsDatabase(const std::string& path) const {
 
 std::string RebuildWorkFile(const std::string& databaseFile) {
   return fs::path(databaseFile).replace_extension(kRebuildWorkExtension).string();
+}
+
+std::string RestoreWorkFile(const std::string& databaseFile) {
+  return fs::path(databaseFile).replace_extension(kRestoreWorkExtension).string();
+}
+
+std::string SaveWorkFile(const std::string& backupFile) {
+  return fs::path(backupFile).replace_extension(kSaveWorkExtension).string();
 }
 
 // ---- Summary trailer ----

@@ -1,8 +1,17 @@
 // TBackupRestoreThread: the library's worker that saves a database into a backup file with a
 // summary trailer, restores, copies or rebuilds one (service form, tool form or file-manager
-// transfer). Start() runs the work on the calling UI thread, where all database work belongs,
-// processing pending messages between steps; IsTerminated() is then true. Failures never raise:
-// Succeeded/Failed and the error fields tell the caller, who owns the worker.
+// transfer). Start() starts the work on a thread of its own and returns; the caller polls
+// IsTerminated() (or WaitFor) while its progress window stays painted. The backups and
+// restores themselves run on the worker's thread over service attachments of their own; every
+// step that needs the user-interface thread (a question, a failure report, the data module's
+// shared connections and the server's file operations) is handed to the polling thread, which
+// runs it inside IsTerminated/WaitFor. Failures never raise: Succeeded/Failed and the error
+// fields tell the caller, who owns the worker.
+//
+// Nothing is replaced before its successor is complete: a save writes the new backup (with its
+// trailer) under a work name beside the backup file and renames it over the old one only at the
+// end; a restore and a copy restore into a work name beside the target database, check that it
+// opens and passes the validation, and only then move it over the target.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +19,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include "platform/ui_thread.h"
 
 namespace zr {
 
@@ -46,6 +58,14 @@ struct TBackupSummaryRec {
 inline constexpr const char* kRebuildWorkExtension = ".fr_";
 /// The name a rebuild of `databaseFile` restores into (beside it).
 std::string RebuildWorkFile(const std::string& databaseFile);
+/// The extension of the database a restore or a copy builds before it replaces the target.
+inline constexpr const char* kRestoreWorkExtension = ".rs_";
+/// The name a restore or copy into `databaseFile` builds first (beside it).
+std::string RestoreWorkFile(const std::string& databaseFile);
+/// The extension of the new backup a save writes before it replaces the backup file.
+inline constexpr const char* kSaveWorkExtension = ".bk_";
+/// The name a save into `backupFile` writes first (beside it).
+std::string SaveWorkFile(const std::string& backupFile);
 
 /// The text that starts the summary trailer of a backup file.
 inline constexpr const char* kSummaryMarker = "## QuosbexZone";
@@ -67,6 +87,8 @@ class TBackupRestoreThread final {
   /// A worker that has not run, with a cleared summary, AskMyNumber set and the application
   /// name as CallerName.
   TBackupRestoreThread(TDM& dm, MyNumberStore& myNumber);
+  /// Waits for a started work to end (running its hand-overs meanwhile).
+  ~TBackupRestoreThread();
   TBackupRestoreThread(const TBackupRestoreThread&) = delete;
   TBackupRestoreThread& operator=(const TBackupRestoreThread&) = delete;
 
@@ -91,9 +113,17 @@ class TBackupRestoreThread final {
   std::string CallerName;     ///< names the calling function in the My Number log
   TBackupSummaryRec Summary;
 
-  /// Runs the work once, to its end; a second call does nothing.
+  /// Starts the work on the worker's thread; a second call does nothing.
   void Start();
-  bool IsTerminated() const { return m_terminated; }
+  /// Runs the steps the worker handed over; true once the work has ended. Call it on the
+  /// thread that started the worker.
+  bool IsTerminated();
+  /// As IsTerminated, waiting up to `ms` milliseconds for the end (it wakes at once when the
+  /// work ends or hands a step over).
+  bool WaitFor(int ms);
+  /// Start, then poll every `intervalMs` milliseconds, processing pending messages between
+  /// polls, until the work has ended.
+  void RunPolled(int intervalMs);
 
   /// Appends the summary trailer (Shift-JIS lines ending in CR LF) to an existing backup file.
   /// A summary without company name writes nothing. False when the file cannot be written.
@@ -110,14 +140,21 @@ class TBackupRestoreThread final {
   void runRestore();
   void runCopy();
   void runRebuild();
+  bool backupInto(const std::string& database, const std::string& backupFile);
+  bool restoreInto(const std::string& backupFile, const std::string& database, bool replace);
+  bool restoreVerified(const std::string& backupFile, const std::string& target, bool replace,
+                       const std::string& workFile);
+  bool validates(const std::string& database);
+  bool locExists(const std::string& path);
+  void locDelete(const std::string& path);
+  bool locMove(const std::string& from, const std::string& to);
   bool opensAsDatabase(const std::string& path) const;
   bool myNumberAllowsRestore();
   void saveThroughFileManager();
   void restoreThroughFileManager();
   bool serviceBackup(const std::string& database, const std::string& backupFile);
-  bool clearMyNumberInSavedCopy();
+  bool clearMyNumberInSavedCopy(const std::string& backupFile);
   void recordError(const char* operation, const char* code, const std::string& message, const std::string& detail);
-  void step();
 
   bool isUserDatabase(const std::string& path) const;
   bool isSystemDatabase(const std::string& path) const;
@@ -128,9 +165,15 @@ class TBackupRestoreThread final {
 
   TDM& m_dm;
   MyNumberStore& m_myNumber;
-  bool m_started = false;
-  bool m_terminated = false;
   bool m_clearMyNumber = false;
+  // Copied from the library state when the work starts (the worker's thread reads no state).
+  std::string m_dataFile;
+  std::string m_dataDefFile;
+  std::string m_serverTempPath;
+  std::int64_t m_opCode = 0;
+  int m_locationMode = 0;
+  UiCallQueue m_queue;
+  std::thread m_thread;
 };
 
 }  // namespace zr

@@ -415,6 +415,13 @@ bool TDataInfomation::SetShareStatus(const std::string& folder, int status) {
   return setStatusKeys(folder, "SHARE_STATUS", "SHARE_OPCODE", "SHARE_OPERATOR", status);
 }
 
+bool TDataInfomation::SetCloudShare(const std::string& folder, int value) {
+  if (!writeFileAllowed()) return true;
+  IniFile ini(iniFilePath(folder));
+  ini.writeInteger(kSectionDataInfo, "CLOUD_SHARE", value);
+  return saveReported(ini);
+}
+
 std::string FitDataListName(const std::string& name) {
   const std::string bytes = LeftFixed(name, kDataListNameBytes);
   std::size_t chars = 0;

@@ -126,6 +126,8 @@ class TDataInfomation final {
   bool SetDataStatus(const std::string& folder, int status);
   /// The same for SHARE_STATUS, SHARE_OPCODE and SHARE_OPERATOR.
   bool SetShareStatus(const std::string& folder, int status);
+  /// Writes [DATAINFO] CLOUD_SHARE (stand-alone only, like the status keys).
+  bool SetCloudShare(const std::string& folder, int value);
   /// Writes the list name (ACCDEF1.ENTTEXT when blank; cut to 40 bytes and trimmed), the update
   /// lock and, from data version 12.0.0, the read-only flag into ACCDEF1. The user database is
   /// connected for it and disconnected afterwards.

@@ -21,6 +21,7 @@
 #include "platform/path_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
+#include "platform/ui_thread.h"
 
 extern char** environ;
 
@@ -128,13 +129,28 @@ fb::ConnectParams TDM::ConnectParameters() const {
   return fb::ConnectParams{m_state.sys.DbUser, m_state.sys.DbPassword, "SJIS_0208"};
 }
 
+// The report shows a message box: from a backup worker's thread it is handed to the
+// user-interface thread.
 bool TDM::reportAndFail(const std::exception& e, const char* operation, const std::string& message) {
-  if (const auto* db = dynamic_cast<const DbError*>(&e)) {
-    m_log.ReportDbError(*db, operation, message);
-  } else {
-    ShowErrorMessage(m_ui, message, e.what());
-  }
+  RunOnUiThread([&] {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+      m_log.ReportDbError(*db, operation, message);
+    } else {
+      ShowErrorMessage(m_ui, message, e.what());
+    }
+  });
   return false;
+}
+
+// A user database is restored under its own name or, to be swapped in once it is checked,
+// under the same name with a work extension beside it.
+bool TDM::restoresUserDatabase(const std::string& databaseFile) const {
+  const fs::path own(m_state.lib.DataFile);
+  return !own.empty() && fs::path(databaseFile).stem() == own.stem();
+}
+
+void TDM::keepResponsive() {
+  if (!OnWorkerThread()) m_ui.processPendingMessages();
 }
 
 bool TDM::fnAccDefConnected(const std::string& host, bool reportErrors) {
@@ -503,26 +519,41 @@ bool TDM::BackupFDB(ServiceProtocol protocol, const std::string& host, bool dire
     fb::Service service = fb::Service::attach(protocol == ServiceProtocol::Tcp ? host : std::string(),
                                               m_state.sys.DbUser, m_state.sys.DbPassword);
     const std::string written = direct ? backupFile : fs::path(databaseFile).replace_extension(".fb_").string();
-    service.backup(databaseFile, written, [this](const std::string&) { m_ui.processPendingMessages(); });
+    const int mode = protocol == ServiceProtocol::Tcp ? static_cast<int>(m_state.connectMode) : 0;
+    // A failed backup leaves no temporary file beside the database.
+    struct Leftover {
+      TDM& dm;
+      std::string file;
+      int mode;
+      ~Leftover() {
+        if (file.empty()) return;
+        if (mode == 0) {
+          std::error_code ec;
+          fs::remove(file, ec);
+        } else {
+          RunOnUiThread([this] {
+            if (dm.LocFileExists(file, mode)) dm.LocFileDelete(file, mode);
+          });
+        }
+      }
+    } leftover{*this, direct || written == backupFile ? std::string() : written, mode};
+    service.backup(databaseFile, written, [this](const std::string&) { keepResponsive(); });
     service.detach();
-    // A backup asked for under the temporary name itself is already where it belongs.
+    // A backup asked for under the temporary name itself is already where it belongs. The
+    // finished backup replaces an existing one in a single step: the old backup stays until
+    // the new one is complete.
     if (!direct && written != backupFile) {
-      const int mode = protocol == ServiceProtocol::Tcp ? static_cast<int>(m_state.connectMode) : 0;
       if (mode == 0) {
         // The backup file is the user's choice of place, not a data folder: it is replaced
         // directly, without the protected-roots rule of the data location's operations.
         std::error_code ec;
-        fs::remove(backupFile, ec);
         fs::rename(written, backupFile, ec);
-        if (ec) {
-          ec.clear();
-          const bool copied = fs::copy_file(written, backupFile, fs::copy_options::overwrite_existing, ec) && !ec;
-          fs::remove(written, ec);
-          if (!copied) throw std::runtime_error(kMsgBackupMove);
-        }
+        if (ec && !CopyFileReplacing(written, backupFile)) throw std::runtime_error(kMsgBackupMove);
       } else {
-        if (LocFileExists(backupFile, mode)) LocFileDelete(backupFile, mode);
-        if (!LocFileMove(written, backupFile, mode)) throw std::runtime_error(kMsgBackupMove);
+        // The server's file copy replaces its target in one step.
+        bool moved = false;
+        RunOnUiThread([&] { moved = LocFileMove(written, backupFile, mode); });
+        if (!moved) throw std::runtime_error(kMsgBackupMove);
       }
     }
     return true;
@@ -537,9 +568,9 @@ bool TDM::RestoreFDB(ServiceProtocol protocol, const std::string& host, bool rep
     fb::Service service = fb::Service::attach(protocol == ServiceProtocol::Tcp ? host : std::string(),
                                               m_state.sys.DbUser, m_state.sys.DbPassword);
     service.restore(backupFile, databaseFile, replace, 16384, 4096,
-                    [this](const std::string&) { m_ui.processPendingMessages(); });
+                    [this](const std::string&) { keepResponsive(); });
     service.detach();
-    if (fs::path(databaseFile).filename() == m_state.lib.DataFile)
+    if (restoresUserDatabase(databaseFile))
       clearProcessingHistory(protocol == ServiceProtocol::Tcp && !host.empty() ? host + ":" + databaseFile : databaseFile,
                              ConnectParameters());
     return true;
@@ -569,7 +600,7 @@ bool TDM::runGbak(const std::vector<std::string>& args, const std::string& logFi
     throw std::runtime_error(backup ? kMsgBackupToolFailed : kMsgRestoreToolFailed);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    m_ui.processPendingMessages();
+    keepResponsive();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const std::string text = ReadFileBytes(logFile).value_or("");
@@ -614,7 +645,7 @@ bool TDM::ToolRestoreFDB(const std::string& host, bool replace, const std::strin
                   backupFile, db},
                  logFile, false))
       return false;
-    if (fs::path(databaseFile).filename() == m_state.lib.DataFile) clearProcessingHistory(db, ConnectParameters());
+    if (restoresUserDatabase(databaseFile)) clearProcessingHistory(db, ConnectParameters());
     return true;
   } catch (const std::exception& e) {
     return reportAndFail(e, "TDM.RestoreFDB", kMsgRestore);

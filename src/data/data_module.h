@@ -104,6 +104,7 @@ class TDM final {
   /// Folders inside which local deletes and overwrites are allowed (the data, shared-area and
   /// temporary roots). Empty: only the fixed protections apply.
   void setProtectedRoots(std::vector<std::string> roots) { m_roots = std::move(roots); }
+  const std::vector<std::string>& protectedRoots() const { return m_roots; }
   /// The gbak program of the tool form (default: gbak of the Firebird utilities).
   void setGbakPath(std::string path) { m_gbak = std::move(path); }
 
@@ -113,6 +114,9 @@ class TDM final {
 
  private:
   bool reportAndFail(const std::exception& e, const char* operation, const std::string& message);
+  /// Processes pending messages, unless called on a backup worker's thread.
+  void keepResponsive();
+  bool restoresUserDatabase(const std::string& databaseFile) const;
   bool isProtectedPath(const std::string& path) const;
   bool insideRoots(const std::string& path) const;
   bool shellDelete(const std::string& path, bool allowUndo);

@@ -217,6 +217,24 @@ bool AppendFileBytes(const std::string& path, std::string_view bytes, mode_t mod
   return ok;
 }
 
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fileio::Fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool RenameFinishedFile(const std::string& from, const std::string& to) {
+  fileio::BeforeRename();
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  const int dirFd = ::open(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)fileio::Fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
 std::optional<std::string> WriteNewTempFile(const std::string& folder, const std::string& prefix,
                                             const std::string& suffix, std::string_view bytes) {
   std::string name = folder + "/" + prefix + "XXXXXX" + suffix;

@@ -82,6 +82,14 @@ class FileReplacement final {
 /// append may leave part of the bytes at the end, never less than the file held.
 [[nodiscard]] bool AppendFileBytes(const std::string& path, std::string_view bytes, mode_t mode = 0666);
 
+/// Flushes the regular file at `path` to the disk (fsync); false when it cannot be opened
+/// (a symbolic link is refused) or the flush fails.
+[[nodiscard]] bool SyncFile(const std::string& path);
+
+/// Gives the finished file `from` the name `to` in the same folder in one step (replacing a
+/// file of that name) and syncs the folder; false when the rename failed (both are unchanged).
+[[nodiscard]] bool RenameFinishedFile(const std::string& from, const std::string& to);
+
 /// Writes `bytes` into a new file of this user alone (0600) in `folder`, named `prefix`, six
 /// random characters and `suffix` (mkstemps: never an existing name, never through a link).
 /// The file's path, or nullopt when it could not be made or written (nothing is left then).

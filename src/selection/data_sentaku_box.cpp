@@ -109,6 +109,44 @@ bool sortableColumn(int column) {
 
 }  // namespace
 
+// The dialog as the maintenance functions see it.
+class TDataSentakuBox::HostAdapter final : public MaintenanceHost {
+ public:
+  explicit HostAdapter(TDataSentakuBox& box) : m_box(box) {}
+  TDataListRec* RowAt(int gridRow) override { return m_box.rowAt(gridRow); }
+  TDataSentakuRec* ParentAt(int gridRow) override { return m_box.parentAt(gridRow); }
+  int Current() const override { return m_box.m_current; }
+  int StateCheck(const std::string& folder, bool noDataMessage, bool busyMessage) override {
+    return m_box.stateCheck(folder, noDataMessage, busyMessage);
+  }
+  const TDataInfomationRec& LastInfo() const override { return *m_box.m_infoRec; }
+  void RefreshRow(int gridRow, bool damaged) override { m_box.refreshRow(gridRow, damaged); }
+  void ReloadList() override {
+    const int current = m_box.m_current;
+    m_box.ReadList();
+    if (current >= 0 && current < static_cast<int>(m_box.m_grid.size())) {
+      m_box.m_current = current;
+      m_box.m_view->setCurrentRow(current);
+      m_box.recomputeKeys();
+    }
+  }
+  void KeysChanged() override { m_box.recomputeKeys(); }
+  // While the dialog is disabled its keys and grid take no input.
+  void SetEnabled(bool on) override {
+    enabled = on;
+    m_box.recomputeKeys();
+  }
+  bool CloudAvailable() const override { return m_box.CloudAvailable(); }
+  int SyoriType() const override { return m_box.m_syoriType; }
+  TDataSentakuListCtl& List() override { return *m_box.m_list; }
+  TDataInfomation& Info() override { return *m_box.m_info; }
+
+  bool enabled = true;
+
+ private:
+  TDataSentakuBox& m_box;
+};
+
 bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
   return SchemaVersion{major, minor1, minor2} < kUserSchemaCurrent;
 }
@@ -119,7 +157,10 @@ TDataSentakuBox::TDataSentakuBox(BsdiServices services, Deps deps, const ViewFac
       m_accInf(std::make_unique<TACCINF>()),
       m_list(std::make_unique<TDataSentakuListCtl>(deps.dm, deps.env)),
       m_info(std::make_unique<TDataInfomation>(deps.dm, *m_accInf, deps.env)),
-      m_infoRec(std::make_unique<TDataInfomationRec>()) {
+      m_infoRec(std::make_unique<TDataInfomationRec>()),
+      m_host(std::make_unique<HostAdapter>(*this)),
+      m_maintenance(std::make_unique<TDataMaintenance>(
+          *m_host, MaintenanceDeps{deps.state, deps.dm, deps.env, Ui(), deps.periphery, deps.myNumber})) {
   const ConnectMode mode = m_deps.state.connectMode;
   m_list->setConnectMode(mode);
   m_info->setConnectMode(mode);
@@ -137,6 +178,8 @@ TDataSentakuBox::TDataSentakuBox(BsdiServices services, Deps deps, const ViewFac
 }
 
 TDataSentakuBox::~TDataSentakuBox() {
+  // A copy source still held goes back to state 1.
+  m_maintenance->EndPasteMode();
   m_view.reset();
   AttachView(nullptr);
 }
@@ -362,6 +405,8 @@ void TDataSentakuBox::recomputeKeys() {
   in.autoSyncVisible = !server();
   in.autoSyncChecked = sys.SharedAutoSync;
   in.sharedAutoSync = sys.SharedAutoSync;
+  in.pasteMode = m_maintenance->PasteMode();
+  in.gridEnabled = in.bottomEnabled = m_host->enabled;
   if (const TDataListRec* row = rowAt(m_current)) {
     in.hasRow = true;
     const TDataSentakuRec* parent = parentAt(m_current);
@@ -554,7 +599,8 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
       return;
     }
     case FolderCheck::EmptyFolder:
-      if (m_syoriType == 5 && !m_onlySaRestore) Ui().info(kMsgNoDataHere);
+      if (m_syoriType == 5 && m_onlySaRestore) break;
+      if (m_syoriType == 5) Ui().info(kMsgNoDataHere);
       return;
     case FolderCheck::Failed:
     case FolderCheck::Damaged:
@@ -563,7 +609,8 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
     case FolderCheck::NoFolder:
       return;
   }
-  // Type 5 with data: the take-out or bring-back runs on the chosen row.
+  // Type 5: the take-out's restore or the bring-back's save runs on the chosen row.
+  if (!m_maintenance->OnlySaChoose(m_onlySaRestore, m_onlySaBackupPath)) return;
   sys.DataDir = m_chosenFolder;
   sys.DataListPath = m_chosenListPath;
   requestClose(static_cast<int>(ModalResult::Ok));
@@ -610,6 +657,10 @@ void TDataSentakuBox::chooseForDestination(TDataListRec& row) {
 }
 
 void TDataSentakuBox::EscapeKey() {
+  if (m_maintenance->PasteMode()) {
+    m_maintenance->EndPasteMode();
+    return;
+  }
   m_cancelPressed = true;
   requestClose(static_cast<int>(ModalResult::Cancel));
 }
@@ -694,7 +745,31 @@ void TDataSentakuBox::FunctionKey(int number) {
     if (!DataListPrintable(Ui(), shown.size())) return;
     if (m_deps.printList) m_deps.printList(shown);
   }
-  // F1 opens the help; the maintenance keys F2 to F7 belong to the maintenance functions.
+  // F1 opens the help.
+  TDataMaintenance& m = *m_maintenance;
+  switch (number) {
+    case 2:
+      if (m.PasteMode()) m.Paste();
+      else m.Copy();
+      break;
+    case 3:
+      m.F3();
+      break;
+    case 4:
+      if (server()) m.AddSlot();
+      break;
+    case 5:
+      m.Delete();
+      break;
+    case 6:
+      (void)m.Save();
+      break;
+    case 7:
+      (void)m.Restore();
+      break;
+    default:
+      break;
+  }
 }
 
 void TDataSentakuBox::HeaderClicked(int column) {

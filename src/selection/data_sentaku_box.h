@@ -16,6 +16,7 @@
 
 #include "library/module_form.h"
 #include "selection/data_kensaku.h"
+#include "selection/data_maintenance.h"
 #include "selection/data_place_list.h"
 #include "selection/data_sentaku_box_view.h"
 #include "selection/data_sentaku_list_ctl.h"
@@ -23,6 +24,7 @@
 namespace zr {
 
 class Environment;
+class MyNumberStore;
 class TDM;
 class TDataInfomation;
 class TDataListKensakuBoxView;
@@ -93,6 +95,11 @@ class TDataSentakuBox final : public ModuleForm {
     std::function<std::unique_ptr<TDataSyosaiInfoBoxView>(TDataSyosaiInfoBox&)> detailsView = {};
     /// F8: the print dialog and the printing of the shown rows; empty: nothing is printed.
     std::function<void(const std::vector<TDataListRec>&)> printList = {};
+    /// The library periphery of the maintenance functions (module calls, cloud receive,
+    /// consolidation control); empty slots do nothing.
+    MaintenancePeriphery periphery = {};
+    /// The My Number store of the backups; null: the maintenance uses one of its own.
+    MyNumberStore* myNumber = nullptr;
   };
   using ViewFactory = std::function<std::unique_ptr<TDataSentakuBoxView>(TDataSentakuBox&)>;
 
@@ -147,11 +154,14 @@ class TDataSentakuBox final : public ModuleForm {
   FolderCheck CheckFolder(const std::string& folder);
   /// Reads and shows the list again (keeping the row of the previous folder current).
   void ReadList();
+  /// The maintenance functions of the function keys.
+  TDataMaintenance& Maintenance() { return *m_maintenance; }
 
  protected:
   void BeforeShow() override;
 
  private:
+  class HostAdapter;
   struct RowRef {
     int parent = -1;
     int child = -1;  ///< -1 for the parent row itself
@@ -207,6 +217,8 @@ class TDataSentakuBox final : public ModuleForm {
   bool m_savedAutoSync = false;
   std::string m_searchText;
   int m_searchInterval = 0;
+  std::unique_ptr<HostAdapter> m_host;
+  std::unique_ptr<TDataMaintenance> m_maintenance;
 };
 
 }  // namespace zr

@@ -119,7 +119,7 @@ RebuildOutcome DataSetRebuild(TDM& dm, MyNumberStore& myNumber, TDataInfomation&
   worker.BackupFile = files.backup;
   worker.ReplaceOption = 1;
   worker.AskMyNumber = false;
-  worker.Start();
+  worker.RunPolled(300);
   // The worker never touches the database until the rebuilt copy passed validation, so the
   // safety copy is not copied back after a failure: the database is still the one it was.
   files.removeAll();

@@ -82,30 +82,33 @@ TEST_F(BackupServerTest, SaveAndRestoreThroughTheFileManagerDatabase) {
   s->BackupFile = backup;
   s->WriteSummary = true;
   s->Summary.Shougou = "株式会社サーバー";
-  s->Start();
+  s->RunPolled(300);
   EXPECT_TRUE(s->Succeeded);
   EXPECT_EQ(s->ErrCode, "");
   EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
   EXPECT_FALSE(h->dm.IBFileMan.isConnected());
-  // The server made its temporary folder and left the work file there.
+  // The server made its temporary folder; its work file is gone again.
   const std::string work = h->path("srvtemp/qxacc.10003");
-  ASSERT_TRUE(fs::exists(work));
+  EXPECT_TRUE(fs::is_directory(h->path("srvtemp")));
+  EXPECT_FALSE(fs::exists(work));
   const std::string trailer = "## QuosbexZone\r\n" + utf8ToCp932Lossy("SHOUGOU=株式会社サーバー") +
                               "\r\nKISHU=\r\nKIMATU=\r\nSIWAKE=0\r\nTOTALSIWAKE=0\r\nDATAVARSION=\r\nGASSAN=0\r\n"
                               "USEMYNUMBER=0\r\n";
-  EXPECT_EQ(fileBytes(backup), fileBytes(work) + trailer);
+  const std::string saved = fileBytes(backup);
+  ASSERT_GT(saved.size(), trailer.size());
+  EXPECT_EQ(saved.substr(saved.size() - trailer.size()), trailer);
 
   const std::string target = dataSet("data/0002", "復元先");
-  fs::remove(work);
   auto r = worker(BackupMode::Restore, BackupTransfer::FileManager);
   r->DatabaseFile = target;
   r->BackupFile = backup;
   r->ReplaceOption = 1;
-  r->Start();
+  r->RunPolled(300);
   EXPECT_TRUE(r->Succeeded);
   EXPECT_EQ(r->ErrCode, "");
   EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
-  EXPECT_EQ(fileBytes(work), fileBytes(backup));
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_FALSE(fs::exists(RestoreWorkFile(target)));
   EXPECT_EQ(value(target), "元データ");
   fb::Attachment fileMan = h->connect(h->path("sys/qxfileman.fdb"));
   EXPECT_EQ(testing::queryText(fileMan, "SELECT COUNT(*) FROM FILETRANS"), "0");
@@ -116,7 +119,7 @@ TEST_F(BackupServerTest, RestoreIntoAServerDatabaseInUseIsRefused) {
   auto s = worker(BackupMode::Save, BackupTransfer::Service);
   s->DatabaseFile = source;
   s->BackupFile = backup;
-  s->Start();
+  s->RunPolled(300);
   ASSERT_TRUE(s->Succeeded);
 
   const std::string target = dataSet("data/0002", "使用中");
@@ -125,7 +128,7 @@ TEST_F(BackupServerTest, RestoreIntoAServerDatabaseInUseIsRefused) {
   r->DatabaseFile = target;
   r->BackupFile = backup;
   r->ReplaceOption = 1;
-  r->Start();
+  r->RunPolled(300);
   EXPECT_FALSE(r->Succeeded);
   EXPECT_TRUE(r->Failed);
   EXPECT_EQ(r->ErrOperation, "RestoreDatabase");
@@ -157,18 +160,26 @@ TEST_F(BackupServerTest, ServiceFormAndToolFormReachTheServer) {
     auto s = worker(BackupMode::Save, row.transfer);
     s->DatabaseFile = source;
     s->BackupFile = row.backup;
-    s->Start();
+    s->WriteSummary = true;
+    s->Summary.Shougou = "株式会社往復";
+    s->Summary.TotalSiwake = 42;
+    s->RunPolled(300);
     EXPECT_TRUE(s->Succeeded);
     EXPECT_EQ(s->ErrCode, "");
     EXPECT_TRUE(fs::exists(row.backup));
     EXPECT_FALSE(fs::exists(h->path("data/0001/qxacc.fb_")));
+    EXPECT_FALSE(fs::exists(SaveWorkFile(row.backup)));
+    auto reader = worker(BackupMode::Restore, row.transfer);
+    EXPECT_TRUE(reader->ReadSummaryTrailer(row.backup, false));
+    EXPECT_EQ(reader->Summary.Shougou, "株式会社往復");
+    EXPECT_EQ(reader->Summary.TotalSiwake, 42);
 
     const std::string target = dataSet("data/r" + std::to_string(n), "復元先");
     auto r = worker(BackupMode::Restore, row.transfer);
     r->DatabaseFile = target;
     r->BackupFile = row.backup;
     r->ReplaceOption = 1;
-    r->Start();
+    r->RunPolled(300);
     EXPECT_TRUE(r->Succeeded);
     EXPECT_EQ(value(target), "元データ");
 
@@ -178,7 +189,7 @@ TEST_F(BackupServerTest, ServiceFormAndToolFormReachTheServer) {
     c->TargetFile = copy;
     c->BackupFile = row.transfer == BackupTransfer::Service ? h->path("backup/copy.fbk") : local.file("copy.fbk");
     c->ReplaceOption = 1;
-    c->Start();
+    c->RunPolled(300);
     EXPECT_TRUE(c->Succeeded);
     EXPECT_EQ(value(copy), "元データ");
     EXPECT_EQ(h->ui.lines(), std::vector<std::string>{});
@@ -199,7 +210,7 @@ TEST_F(BackupServerTest, MyNumberPasswordIsCheckedOnTheServerDatabase) {
   s->DatabaseFile = source;
   s->BackupFile = backup;
   s->Summary.UseMyNumber = 1;
-  s->Start();
+  s->RunPolled(300);
   EXPECT_TRUE(s->Succeeded);
   EXPECT_EQ(s->Summary.UseMyNumber, 1);
   EXPECT_EQ(h->ui.lines(), (std::vector<std::string>{
@@ -213,7 +224,7 @@ TEST_F(BackupServerTest, MyNumberPasswordIsCheckedOnTheServerDatabase) {
   r->BackupFile = backup;
   r->ReplaceOption = 1;
   r->Summary.UseMyNumber = 0;
-  r->Start();
+  r->RunPolled(300);
   EXPECT_EQ(r->ErrCode, "200");
   EXPECT_EQ(r->ErrMessage, "マイナンバー情報を管理しているデータへの復元はおこなえません。");
 }
@@ -258,7 +269,7 @@ TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
       std::this_thread::yield();
     server.killNow();
   });
-  w.Start();
+  w.RunPolled(300);
   killer.join();
   EXPECT_FALSE(w.Succeeded);
   EXPECT_TRUE(fs::exists(file));
@@ -266,6 +277,64 @@ TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
   EXPECT_EQ(testing::queryText(file, fb::ConnectParams{"SYSDBA", "tovmir"},
                                "SELECT ATEXT FROM ACCREG WHERE AGROUP = 'テスト'"),
             "元データ");
+}
+
+// A restore whose server dies while it writes the new database leaves the target as it was:
+// the restore builds the copy beside it and never wrote into the target.
+TEST(RestoreServerKillTest, TheTargetSurvivesTheServerDyingMidRestore) {
+  FirebirdServer server;
+  ZR_REQUIRE_FIREBIRD_SERVER(server);
+  testing::ServerDataDir dir(server);
+  auto h = testing::serverHarness(server, dir.path());
+  h->state.sys.ServerTempPath = h->path("srvtemp");
+  const std::string source = h->createUserDatabase("data/0001") + "/qxacc.fdb";
+  const std::string target = h->createUserDatabase("data/0002") + "/qxacc.fdb";
+  {
+    fb::Attachment att = h->connect(source);
+    for (int i = 0; i < 8; ++i) {
+      std::string fill = testing::fillAccRegScript();
+      fill.replace(fill.find("'FILL"), 5, "'FILL" + std::to_string(i));
+      att.executeScript(fill);
+    }
+    fb::Attachment t = h->connect(target);
+    testing::execSql(t, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', '値', '文字', '復元先')");
+  }
+  MyNumberStore store(h->dm, h->clock);
+  const std::string backup = h->path("backup.fbk");
+  {
+    TBackupRestoreThread s(h->dm, store);
+    s.Mode = BackupMode::Save;
+    s.ServerHost = server.host();
+    s.DatabaseFile = source;
+    s.BackupFile = backup;
+    s.AskMyNumber = false;
+    s.RunPolled(300);
+    ASSERT_TRUE(s.Succeeded);
+  }
+  const std::uintmax_t size = fs::file_size(target);
+  TBackupRestoreThread w(h->dm, store);
+  w.Mode = BackupMode::Restore;
+  w.ServerHost = server.host();
+  w.DatabaseFile = target;
+  w.BackupFile = backup;
+  w.ReplaceOption = 1;
+  w.AskMyNumber = false;
+  const std::string restored = RestoreWorkFile(target);
+  std::thread killer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
+      std::this_thread::yield();
+    server.killNow();
+  });
+  w.RunPolled(300);
+  killer.join();
+  EXPECT_FALSE(w.Succeeded);
+  EXPECT_TRUE(w.Failed);
+  EXPECT_EQ(fs::file_size(target), size);
+  EXPECT_EQ(testing::queryText(target, fb::ConnectParams{"SYSDBA", "tovmir"},
+                               "SELECT ATEXT FROM ACCREG WHERE AGROUP = 'テスト'"),
+            "復元先");
 }
 
 }  // namespace

@@ -151,6 +151,65 @@ TEST_F(BackupWorkerTest, CreatedWorkerAsksMyNumberQuestionsAndNamesTheApplicatio
   EXPECT_FALSE(w.IsTerminated());
 }
 
+TEST_F(BackupWorkerTest, TheWorkRunsOnItsOwnThreadAndHandsItsQuestionsToThePoller) {
+  addMyNumbers(m_database);
+  m_ui.answer(ModalResult::No);
+  auto w = worker(BackupMode::Save);
+  w->DatabaseFile = m_database;
+  w->BackupFile = m_dir.file("backup/qxacc.fbk");
+  w->Summary.UseMyNumber = 1;
+  w->Start();
+  // The worker waits for its question, which only the polling thread shows.
+  EXPECT_FALSE(w->WaitFor(50));
+  EXPECT_EQ(m_ui.lines(), std::vector<std::string>{"message2[確認]: 保存データにマイナンバー情報を含めますか？"});
+  while (!w->WaitFor(300)) {
+  }
+  EXPECT_TRUE(w->Succeeded);
+  EXPECT_TRUE(fs::exists(w->BackupFile));
+}
+
+TEST_F(BackupWorkerTest, ASaveUnderEveryFaultKeepsTheOldBackup) {
+  const std::string backup = m_dir.file("backup/qxacc.fbk");
+  {
+    auto first = worker(BackupMode::Save);
+    first->DatabaseFile = m_database;
+    first->BackupFile = backup;
+    first->WriteSummary = true;
+    fillSummary(*first);
+    first->RunPolled(300);
+    ASSERT_TRUE(first->Succeeded);
+  }
+  const std::string old = fileBytes(backup);
+  exec(m_database, "UPDATE ACCREG SET ATEXT='新しい台帳' WHERE AGROUP='テスト';");
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    m_ui.clear();
+    bool succeeded = false;  // a killed save never reports
+    (void)testing::SaveUnderFault(fault, [&] {
+      auto w = worker(BackupMode::Save);
+      w->DatabaseFile = m_database;
+      w->BackupFile = backup;
+      w->WriteSummary = true;
+      fillSummary(*w);
+      w->RunPolled(300);
+      succeeded = w->Succeeded;
+      return w->Succeeded;
+    });
+    // The trailer or the flush failed, or the program died before the rename: the old backup
+    // is whole, and a failure says so.
+    EXPECT_TRUE(fileBytes(backup) == old);
+    EXPECT_FALSE(succeeded);
+  }
+  // The next save replaces a work file that a killed save left behind.
+  auto w = worker(BackupMode::Save);
+  w->DatabaseFile = m_database;
+  w->BackupFile = backup;
+  w->RunPolled(300);
+  EXPECT_TRUE(w->Succeeded);
+  EXPECT_FALSE(fs::exists(SaveWorkFile(backup)));
+  EXPECT_EQ(rows(restoreCopy(backup), "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "新しい台帳");
+}
+
 TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup) {
   const std::string backup = m_dir.file("backup/qxacc.fbk");
   auto w = worker(BackupMode::Save);
@@ -158,7 +217,7 @@ TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup)
   w->BackupFile = backup;
   w->WriteSummary = true;
   fillSummary(*w);
-  w->Start();
+  w->RunPolled(300);
   ASSERT_TRUE(w->IsTerminated());
   EXPECT_TRUE(w->Succeeded);
   EXPECT_FALSE(w->Failed);
@@ -177,7 +236,7 @@ TEST_F(BackupWorkerTest, SaveAppendsTheTrailerAndStripGivesBackTheServiceBackup)
   auto p = worker(BackupMode::Save);
   p->DatabaseFile = m_database;
   p->BackupFile = plain;
-  p->Start();
+  p->RunPolled(300);
   ASSERT_TRUE(p->Succeeded);
   const std::string plainBytes = fileBytes(plain);
 
@@ -208,7 +267,7 @@ TEST_F(BackupWorkerTest, SaveWithoutCompanyNameWritesNoTrailer) {
   w->WriteSummary = true;
   fillSummary(*w);
   w->Summary.Shougou.clear();
-  w->Start();
+  w->RunPolled(300);
   ASSERT_TRUE(w->Succeeded);
   const std::string saved = fileBytes(backup);
   EXPECT_EQ(saved.find("## QuosbexZone"), std::string::npos);
@@ -330,7 +389,7 @@ TEST_F(BackupWorkerTest, AFileOfAnotherNameIsRefusedAndNothingIsTouched) {
     w->ReplaceOption = 1;
     w->Summary.UseMyNumber = 1;
     w->AskMyNumber = row.mode == BackupMode::Restore;
-    w->Start();
+    w->RunPolled(300);
     EXPECT_TRUE(w->IsTerminated());
     EXPECT_FALSE(w->Succeeded);
     EXPECT_TRUE(w->Failed);
@@ -355,7 +414,7 @@ TEST_F(BackupWorkerTest, RestoreIntoADatabaseInUseIsRefused) {
     auto s = worker(BackupMode::Save);
     s->DatabaseFile = m_database;
     s->BackupFile = backup;
-    s->Start();
+    s->RunPolled(300);
     ASSERT_TRUE(s->Succeeded);
   }
   struct Row {
@@ -374,7 +433,7 @@ TEST_F(BackupWorkerTest, RestoreIntoADatabaseInUseIsRefused) {
     w->DatabaseFile = target;
     w->BackupFile = backup;
     w->ReplaceOption = 1;
-    w->Start();
+    w->RunPolled(300);
     EXPECT_FALSE(w->Succeeded);
     EXPECT_TRUE(w->Failed);
     EXPECT_EQ(w->ErrOperation, "RestoreDatabase");
@@ -400,7 +459,7 @@ TEST_F(BackupWorkerTest, RestoreReplacesTheDatabaseWithTheBackup) {
   s->BackupFile = backup;
   s->WriteSummary = true;
   fillSummary(*s);
-  s->Start();
+  s->RunPolled(300);
   ASSERT_TRUE(s->Succeeded);
 
   const std::string target = m_dir.file("data2/qxacc.fdb");
@@ -410,7 +469,7 @@ TEST_F(BackupWorkerTest, RestoreReplacesTheDatabaseWithTheBackup) {
   w->BackupFile = backup;  // with its trailer
   w->ReplaceOption = 1;
   w->Summary.UseMyNumber = 0;
-  w->Start();
+  w->RunPolled(300);
   EXPECT_TRUE(w->IsTerminated());
   EXPECT_TRUE(w->Succeeded);
   EXPECT_FALSE(w->Failed);
@@ -430,14 +489,15 @@ TEST_F(BackupWorkerTest, RestoreReplacesTheDatabaseWithTheBackup) {
   again->DatabaseFile = target;
   again->BackupFile = backup;
   again->ReplaceOption = 0;
-  again->Start();
+  again->RunPolled(300);
   EXPECT_FALSE(again->Succeeded);
   EXPECT_EQ(again->ErrOperation, "RestoreDatabase");
   EXPECT_EQ(again->ErrCode, "200");
   EXPECT_EQ(again->ErrMessage, "データベースの復元に失敗しました。");
   EXPECT_EQ(again->ErrDetail, "データベースの復元処理を中止しました。");
-  ASSERT_EQ(m_ui.lines().size(), 1u);
-  EXPECT_EQ(m_ui.lines()[0].rfind("error: データベースのリストアに失敗しました。", 0), 0u) << m_ui.lines()[0];
+  // Refused before any restore starts: nothing was written, not even beside the target.
+  EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(RestoreWorkFile(target)));
   EXPECT_EQ(rows(target, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "変更後");
 }
 
@@ -469,7 +529,7 @@ TEST_F(BackupWorkerTest, CopyAndRebuildKeepTheData) {
     w->TargetFile = row.mode == BackupMode::Copy ? target : std::string("ignored");
     w->BackupFile = row.mode == BackupMode::Copy ? folder + "/copy.fbk" : folder + "/from/qxacc.fb_";
     w->ReplaceOption = 1;
-    w->Start();
+    w->RunPolled(300);
     EXPECT_TRUE(w->IsTerminated());
     EXPECT_TRUE(w->Succeeded);
     EXPECT_FALSE(w->Failed);
@@ -509,7 +569,7 @@ TEST_F(BackupWorkerTest, ARebuildRestoresBesideTheDatabaseAndSwapsOnlyAValidCopy
   w->DatabaseFile = m_database;
   w->BackupFile = m_dir.file("data/qxacc.fb_");
   w->ReplaceOption = 1;
-  w->Start();
+  w->RunPolled(300);
   EXPECT_TRUE(w->Succeeded);
   EXPECT_FALSE(fs::exists(work));
   EXPECT_EQ(w->TargetFile, m_database);
@@ -526,7 +586,7 @@ TEST_F(BackupWorkerTest, ARebuildWhoseRestoreIsKilledKeepsTheDatabase) {
   w->DatabaseFile = m_database;
   w->BackupFile = m_dir.file("data/qxacc.fb_");
   w->ReplaceOption = 1;
-  w->Start();
+  w->RunPolled(300);
   EXPECT_FALSE(w->Succeeded);
   EXPECT_TRUE(w->Failed);
   EXPECT_FALSE(fs::exists(RebuildWorkFile(m_database)));
@@ -549,7 +609,7 @@ TEST_F(BackupWorkerTest, ARebuildThatDoesNotValidateKeepsTheDatabase) {
   w->DatabaseFile = m_database;
   w->BackupFile = m_dir.file("data/qxacc.fb_");
   w->ReplaceOption = 1;
-  w->Start();
+  w->RunPolled(300);
   EXPECT_FALSE(w->Succeeded);
   EXPECT_FALSE(fs::exists(RebuildWorkFile(m_database)));
   EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
@@ -597,7 +657,7 @@ TEST_F(BackupWorkerTest, MyNumberQuestionOfSaves) {
     w->WriteSummary = true;
     fillSummary(*w);
     w->Summary.UseMyNumber = 1;
-    w->Start();
+    w->RunPolled(300);
     EXPECT_TRUE(w->IsTerminated());
     EXPECT_EQ(m_ui.lines(), row.transcript);
     EXPECT_EQ(m_ui.pendingAnswers(), 0u);
@@ -637,7 +697,7 @@ TEST_F(BackupWorkerTest, MyNumberCheckOfRestores) {
     auto s = worker(BackupMode::Save);
     s->DatabaseFile = m_database;
     s->BackupFile = backup;
-    s->Start();
+    s->RunPolled(300);
     ASSERT_TRUE(s->Succeeded);
   }
   const std::string target = m_dir.file("data2/qxacc.fdb");
@@ -662,7 +722,7 @@ TEST_F(BackupWorkerTest, MyNumberCheckOfRestores) {
     w->ReplaceOption = 1;
     w->AskMyNumber = row.ask;
     w->Summary.UseMyNumber = row.backupUses;
-    w->Start();
+    w->RunPolled(300);
     EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
     EXPECT_EQ(w->Succeeded, row.restored);
     if (row.restored) {
@@ -705,33 +765,35 @@ TEST_F(FileManagerTransferTest, SaveAndRestoreGoThroughTheServerWorkFile) {
   s->BackupFile = backup;
   s->WriteSummary = true;
   fillSummary(*s);
-  s->Start();
+  s->RunPolled(300);
   EXPECT_TRUE(s->Succeeded);
   EXPECT_EQ(s->ErrCode, "");
   EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
   EXPECT_FALSE(m_dm.IBFileMan.isConnected());
   EXPECT_EQ(transferRows(), "");
-  // The server's work file is the user database's name with the operator code as extension.
+  // The server's work file (the user database's name with the operator code as extension) is
+  // removed once the backup has arrived.
   const std::string work = m_dir.file("srvtemp/qxacc.100007");
-  ASSERT_TRUE(fs::exists(work));
+  EXPECT_FALSE(fs::exists(work));
   const std::string trailer = expectedTrailer("0");
-  EXPECT_EQ(fileBytes(backup), fileBytes(work) + trailer);
+  const std::string saved = fileBytes(backup);
+  ASSERT_GT(saved.size(), trailer.size());
+  EXPECT_EQ(saved.substr(saved.size() - trailer.size()), trailer);
 
   const std::string target = m_dir.file("data2/qxacc.fdb");
   makeUserDatabase(target, "復元先");
-  fs::remove(work);
   fs::remove_all(m_dir.file("srvtemp"));  // made again when missing
   auto r = worker(BackupMode::Restore);
   r->TransferMode = BackupTransfer::FileManager;
   r->DatabaseFile = target;
   r->BackupFile = backup;
   r->ReplaceOption = 1;
-  r->Start();
+  r->RunPolled(300);
   EXPECT_TRUE(r->Succeeded);
   EXPECT_EQ(r->ErrCode, "");
   EXPECT_EQ(m_ui.lines(), std::vector<std::string>{});
   EXPECT_EQ(transferRows(), "");
-  EXPECT_EQ(fileBytes(work), fileBytes(backup));
+  EXPECT_FALSE(fs::exists(work));
   EXPECT_EQ(rows(target, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
 }
 
@@ -743,7 +805,7 @@ TEST_F(FileManagerTransferTest, ARefusedTransferRecordsItsError) {
   s->TransferMode = BackupTransfer::FileManager;
   s->DatabaseFile = m_database;
   s->BackupFile = backup;
-  s->Start();
+  s->RunPolled(300);
   EXPECT_FALSE(s->Succeeded);
   EXPECT_TRUE(s->Failed);
   EXPECT_EQ(s->ErrOperation, "BackupDatabase");
@@ -764,7 +826,7 @@ TEST_F(FileManagerTransferTest, ARefusedTransferRecordsItsError) {
   r->DatabaseFile = target;
   r->BackupFile = source;
   r->ReplaceOption = 1;
-  r->Start();
+  r->RunPolled(300);
   EXPECT_FALSE(r->Succeeded);
   EXPECT_EQ(r->ErrOperation, "RestoreDatabase");
   EXPECT_EQ(r->ErrCode, "203");

@@ -1,0 +1,56 @@
+// The file work of the data maintenance on this computer, shared by the data selection dialog
+// and the shared-area dialog: removing a data set's files and putting a copied data set in
+// place. Every path comes from the data list, so it is resolved beneath one of the data roots
+// (openat2 RESOLVE_BENEATH, no symbolic link followed) and never used by name alone.
+//
+// A removal takes only the files a data set consists of (the user database's name with any
+// extension: database, information file, work copies) and the member sub-folders that hold a
+// user database, the database file first, so that the data set is gone before anything else
+// goes; files it does not know stay, and the folder goes only when nothing is left in it.
+//
+// A paste never writes into the target folder: the copy is built in a new folder beside it,
+// its database is checked, and only then are the two folders exchanged in one step
+// (renameat2 RENAME_EXCHANGE); the old content is then removed as above. Whenever it stops
+// before the exchange the target is what it was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zr {
+
+class TDM;
+
+enum class FolderFilesOutcome {
+  Done,
+  OutsideRoots,  ///< the folder is not beneath a data root (nothing touched)
+  Failed,        ///< a step failed; see the function for what is left
+};
+
+/// The data root `folder` lies beneath (lexically and after resolving links); empty when none.
+std::string DataRootOf(const std::vector<std::string>& roots, const std::string& folder);
+
+/// Removes the data set in `folder` (files named like `dbFile` with any extension, then the
+/// member sub-folders holding `dbFile`, then the folder itself when it is empty and
+/// `removeFolder`). Done also for a folder that does not exist.
+FolderFilesOutcome RemoveDataSetFiles(const std::vector<std::string>& roots, const std::string& folder,
+                                      const std::string& dbFile, bool removeFolder);
+
+/// The folder beside `target` in which a paste builds its copy.
+std::string PasteWorkFolder(const std::string& target);
+
+/// Copies into a fresh PasteWorkFolder(target): `onlyDatabase` copies the user database
+/// `dbFile` of `source` alone, otherwise every regular file and every sub-folder of `source`
+/// (links are skipped). Every file is synced. False (and no work folder left) on failure.
+bool BuildPasteCopy(const std::vector<std::string>& roots, const std::string& source, const std::string& target,
+                    const std::string& dbFile, bool onlyDatabase);
+
+/// Exchanges the finished work folder with `target` (created when missing), then removes the
+/// old content with RemoveDataSetFiles; an old content with files of its own stays in the work
+/// folder's place. False when the exchange failed (the target is unchanged).
+bool SwapInPasteCopy(const std::vector<std::string>& roots, const std::string& target, const std::string& dbFile);
+
+/// Removes a work folder that a paste left (after a failure); only beneath a root.
+void DiscardPasteCopy(const std::vector<std::string>& roots, const std::string& target);
+
+}  // namespace zr
