@@ -15,6 +15,7 @@
 
 #include "data/backup_restore_thread.h"
 #include "data/data_infomation.h"
+#include "data/my_number_store.h"
 #include "library/call_module.h"
 #include "library/library_messages.h"
 #include "library/module_registry.h"
@@ -355,6 +356,74 @@ TEST_F(DataMaintenanceTest, TheHundredthMemberIsRefused) {
   });
   EXPECT_EQ(added, 0);
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"information: これ以上の分散データの追加は行えません。(最大99件)\r"});
+}
+
+// ---- Save and restore (processing type 5, as the take-out starts it) ----
+
+TEST_F(DataMaintenanceTest, TypeFiveSavesWithTheTrailerAndRestoresIntoASlot) {
+  const std::string folder = h.m_root.path() + "/backup";
+  const std::string save = "SyoriType=5\rOnlySA_Syori=Backup\rOnlySA_BackupPath=" + folder;
+  const std::string restore = "SyoriType=5\rOnlySA_Syori=Restore\rOnlySA_BackupPath=" + folder;
+  EXPECT_EQ(call(save, [&](TDataSentakuBox& box) { select(box, h.slotFolder(1)), box.Choose(); }), 1);
+  EXPECT_EQ(h.ui.lines(), (std::vector<std::string>{"progress[保存中]: 保存中、しばらくお待ちください…", "progress closed"}));
+  MyNumberStore store(*h.dm, h.clock);
+  TBackupRestoreThread reader(*h.dm, store);
+  ASSERT_TRUE(reader.ReadSummaryTrailer(folder + "/qxacc.fbk", false));
+  EXPECT_EQ(reader.Summary.Shougou, "株式会社テスト商事");
+  EXPECT_EQ(reader.Summary.Kishu, "2020/04/01");
+  EXPECT_EQ(reader.Summary.Kimatu, "2021/03/31");
+  EXPECT_EQ(reader.Summary.Gassan, 0);
+
+  // Into the blank slot: no question; the slot gets the data set and its row.
+  EXPECT_EQ(call(restore, [&](TDataSentakuBox& box) { select(box, h.slotFolder(2)), box.Choose(); }), 1);
+  EXPECT_EQ(mark(h.slotFolder(2)), "台帳");
+  EXPECT_EQ(ini(h.slotFolder(2), "STATUS"), "1");
+  EXPECT_FALSE(fs::exists(RestoreWorkFile(h.userDb(h.slotFolder(2)))));
+  EXPECT_EQ(listName(2), "テスト会社");
+  EXPECT_EQ(accreg(h.slotFolder(2), "基本設定", "合算データ区分"), "0");
+
+  struct Row {
+    const char* name;
+    std::string target;
+    ModalResult answer;
+    std::string titleOrLine;
+    std::string markAfter;
+  };
+  const Row rows[] = {
+      {"onto its own named data set: asked, declined", h.slotFolder(1), ModalResult::Cancel,
+       "message2[確認]: 「さくら商事」にデータを復元します。\rよろしいですか？", "台帳"},
+      {"onto a consolidated row: the pattern warning", h.slotFolder(3), ModalResult::Ok, "警告", "合算"},
+      {"onto another company: the comparison, declined", h.slotFolder(4), ModalResult::Cancel,
+       "データ照合チェックの結果", "別会社"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    h.ui.clear();
+    if (row.answer != ModalResult::Ok) h.ui.answer(row.answer);
+    EXPECT_EQ(call(restore, [&](TDataSentakuBox& box) { select(box, row.target), box.Choose(); }), -99);
+    bool seen = false;
+    for (const auto& rec : h.ui.transcript()) seen = seen || rec.title == row.titleOrLine;
+    for (const auto& line : h.ui.lines()) seen = seen || line == row.titleOrLine;
+    EXPECT_TRUE(seen) << ::testing::PrintToString(h.ui.lines());
+    EXPECT_EQ(mark(row.target), row.markAfter);
+    EXPECT_EQ(ini(row.target, "STATUS"), "1");
+  }
+}
+
+TEST_F(DataMaintenanceTest, AFailedRestoreShowsTheFailureAndLeavesNoDatabase) {
+  const std::string folder = h.m_root.path() + "/broken";
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteFileBytes(folder + "/qxacc.fbk", "not a backup"));
+  const int result = call("SyoriType=5\rOnlySA_Syori=Restore\rOnlySA_BackupPath=" + folder,
+                          [&](TDataSentakuBox& box) { select(box, h.slotFolder(2)), box.Choose(); });
+  EXPECT_EQ(result, -99);
+  bool warned = false;
+  for (const std::string& line : h.ui.lines()) warned = warned || line.rfind("warning: データベースの復元に失敗しました。", 0) == 0;
+  EXPECT_TRUE(warned) << ::testing::PrintToString(h.ui.lines());
+  EXPECT_FALSE(fs::exists(h.userDb(h.slotFolder(2))));
+  EXPECT_FALSE(fs::exists(RestoreWorkFile(h.userDb(h.slotFolder(2)))));
+  EXPECT_TRUE(fs::exists(folder + "/qxacc.fbk"));
+  EXPECT_FALSE(fs::exists(h.state.sys.TempDir + "/100000007")) << "the work folder goes";
 }
 
 // ---- The safe file work under faults ----
