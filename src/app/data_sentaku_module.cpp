@@ -1,15 +1,34 @@
 #include "app/data_sentaku_module.h"
 
+#include <memory>
+
 #include "app/export_session.h"
 #include "app/wizard_start_up.h"
 #include "data/data_module.h"
 #include "data/operator_settings.h"
+#include "library/call_module.h"
 #include "library/library_messages.h"
+#include "library/periphery_modules.h"
 
 namespace zr {
 
 bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps& deps) {
-  return registry.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [deps] {
+  // The maintenance functions start the library's modules by name ("QvKihonWiz", and the
+  // selection itself for the take-out) and receive cloud copies through the data
+  // communication.
+  MaintenancePeriphery periphery = deps.periphery;
+  if (!periphery.callModule)
+    periphery.callModule = [&registry, &ui = deps.ui](const std::string& module, const std::string& params) {
+      return CallModule(registry, ui, module, 1, params);
+    };
+  if (!periphery.cloudReceive) {
+    auto tusin = std::make_shared<std::unique_ptr<TfmDataTusin>>();
+    periphery.cloudReceive = [tusin, &ui = deps.ui](const std::string& folder) {
+      if (!*tusin) *tusin = std::make_unique<TfmDataTusin>(BsdiServices(ui), ModuleViewFactory{});
+      return (*tusin)->CloudShareReceive(folder);
+    };
+  }
+  return registry.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [deps, periphery] {
     ExportSession& session = deps.session;
     LibraryState& state = session.dm().state();
     BsdiServices services(deps.ui);
@@ -21,7 +40,7 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
                                 // A failure was reported by the data module; closing goes on.
                                 (void)fnPutSysDef(session.dm(), session.startUp().Operator);
                               },
-                              deps.searchView, deps.detailsView, deps.printList};
+                              deps.searchView, deps.detailsView, deps.printList, periphery};
     return std::make_unique<TDataSentakuBox>(std::move(services), box, deps.makeView);
   });
 }

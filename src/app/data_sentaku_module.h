@@ -25,6 +25,9 @@ struct DataSentakuModuleDeps {
   decltype(TDataSentakuBox::Deps::searchView) searchView = {};
   decltype(TDataSentakuBox::Deps::detailsView) detailsView = {};
   decltype(TDataSentakuBox::Deps::printList) printList = {};
+  /// The library periphery of the maintenance functions; empty slots get this program's own
+  /// (module calls through the registry, the cloud receive of the data communication).
+  MaintenancePeriphery periphery = {};
 };
 
 /// False when the name was not reserved or is filled already.

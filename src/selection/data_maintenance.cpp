@@ -18,6 +18,7 @@
 #include "platform/ascii_text.h"
 #include "platform/date_time.h"
 #include "platform/environment.h"
+#include "platform/folder_history.h"
 #include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
@@ -776,9 +777,21 @@ bool TDataMaintenance::refuseFolder(const std::string& folder) {
   return false;
 }
 
+// The save dialog or the restore dialog, with the folder history of the backups.
 std::optional<std::string> TDataMaintenance::chooseFolder(bool restore) {
-  (void)restore;
-  return std::nullopt;  // PENDING-UI
+  const TSystemDef& sys = m_deps.state.sys;
+  FolderHistory history(FolderHistory::PathIn(sys.IniDir), kDataBackFolderSection);
+  FileOperationRequest request;
+  request.kind = restore ? FileOperationRequest::Kind::Restore : FileOperationRequest::Kind::Save;
+  request.title = restore ? kTitleRestore : kTitleSave;
+  request.text = restore ? kTextRestore : kTextSave;
+  request.label = kLabelSaveFolder;
+  request.history = history.read();
+  request.defaultFolder = ProgramBackupFolder(sys);
+  if (m_deps.ui.fileOperationBox(request) != ModalResult::Ok || TrimBlanks(request.folder).empty()) return std::nullopt;
+  // A history that cannot be written only loses the entry.
+  if (!request.fromDefault) (void)history.add(request.folder);
+  return request.folder;
 }
 
 bool TDataMaintenance::Save() {
@@ -987,12 +1000,12 @@ void TDataMaintenance::TakeOut() {
     ui.info(kMsgCloudTakeOut);
     return;
   }
-  const std::optional<bool> choice = std::nullopt;  // PENDING-UI
+  const std::optional<WhichDataSet> choice = ui.whichDataSet();
   if (!choice) return;
   LibraryState& state = m_deps.state;
   TDM& dm = m_deps.dm;
   const std::string backupFolder = ProgramBackupFolder(state.sys);
-  if (*choice && !saveInto(g, backupFolder)) return;
+  if (*choice == WhichDataSet::TakeOut && !saveInto(g, backupFolder)) return;
   // The server's settings come back on every path out, with its system database.
   const TSystemDef savedSys = state.sys;
   const ConnectMode savedMode = state.connectMode;
@@ -1002,7 +1015,7 @@ void TDataMaintenance::TakeOut() {
     state.connectMode = savedMode;
     (void)dm.fnAccDefConnected(std::string(), true);
   });
-  const bool takeOut = *choice;
+  const bool takeOut = *choice == WhichDataSet::TakeOut;
   showLines(ui, 2, takeOut ? std::vector<std::string>{kMsgTakeOutNext1, kMsgTakeOutNext2}
                            : std::vector<std::string>{kMsgBringBackNext1, kMsgBringBackNext2});
   const std::string common = savedSys.CommonDir;

@@ -104,8 +104,6 @@ inline constexpr const char* kMsgRestoreInUse = "このデータは他のオペ�
 inline constexpr const char* kTitleRestore = "データの復元";
 inline constexpr const char* kTextRestore =
     "指定された保存先の場所にバックアップファイルがある場合は、商号、会計期間および仕訳数をチェックし、条件が満たされれば復元されます。";
-inline constexpr const char* kChoiceRestoreChosen = "保存先の場所を選択して復元する";
-inline constexpr const char* kChoiceRestoreDefault = "プログラムの既定の保存先の場所より復元する";
 inline constexpr const char* kMsgNoBackupFile = "この場所には、バックアップファイル(%s)がありませんでした。";
 inline constexpr const char* kCaptionRestoring = "復元中";
 inline constexpr const char* kInfoRestoring = "復元中、しばらくお待ちください…";

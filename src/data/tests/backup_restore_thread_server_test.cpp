@@ -279,62 +279,68 @@ TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
             "元データ");
 }
 
-// A restore whose server dies while it writes the new database leaves the target as it was:
-// the restore builds the copy beside it and never wrote into the target.
+// A restore, or the server-mode copy of a paste, whose server dies while it writes the new
+// database leaves the target as it was: the copy is built beside it and the target is never
+// written.
 TEST(RestoreServerKillTest, TheTargetSurvivesTheServerDyingMidRestore) {
-  FirebirdServer server;
-  ZR_REQUIRE_FIREBIRD_SERVER(server);
-  testing::ServerDataDir dir(server);
-  auto h = testing::serverHarness(server, dir.path());
-  h->state.sys.ServerTempPath = h->path("srvtemp");
-  const std::string source = h->createUserDatabase("data/0001") + "/qxacc.fdb";
-  const std::string target = h->createUserDatabase("data/0002") + "/qxacc.fdb";
-  {
-    fb::Attachment att = h->connect(source);
-    for (int i = 0; i < 8; ++i) {
-      std::string fill = testing::fillAccRegScript();
-      fill.replace(fill.find("'FILL"), 5, "'FILL" + std::to_string(i));
-      att.executeScript(fill);
+  for (const BackupMode mode : {BackupMode::Restore, BackupMode::Copy}) {
+    SCOPED_TRACE(mode == BackupMode::Restore ? "restore" : "copy");
+    FirebirdServer server;
+    ZR_REQUIRE_FIREBIRD_SERVER(server);
+    testing::ServerDataDir dir(server);
+    auto h = testing::serverHarness(server, dir.path());
+    h->state.sys.ServerTempPath = h->path("srvtemp");
+    const std::string source = h->createUserDatabase("data/0001") + "/qxacc.fdb";
+    const std::string target = h->createUserDatabase("data/0002") + "/qxacc.fdb";
+    {
+      fb::Attachment att = h->connect(source);
+      for (int i = 0; i < 8; ++i) {
+        std::string fill = testing::fillAccRegScript();
+        fill.replace(fill.find("'FILL"), 5, "'FILL" + std::to_string(i));
+        att.executeScript(fill);
+      }
+      fb::Attachment t = h->connect(target);
+      testing::execSql(t, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', '値', '文字', '復元先')");
     }
-    fb::Attachment t = h->connect(target);
-    testing::execSql(t, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', '値', '文字', '復元先')");
+    MyNumberStore store(h->dm, h->clock);
+    const std::string backup = h->path("backup.fbk");
+    if (mode == BackupMode::Restore) {
+      TBackupRestoreThread s(h->dm, store);
+      s.Mode = BackupMode::Save;
+      s.ServerHost = server.host();
+      s.DatabaseFile = source;
+      s.BackupFile = backup;
+      s.AskMyNumber = false;
+      s.RunPolled(300);
+      ASSERT_TRUE(s.Succeeded);
+    }
+    const std::uintmax_t size = fs::file_size(target);
+    TBackupRestoreThread w(h->dm, store);
+    w.Mode = mode;
+    w.ServerHost = server.host();
+    w.DatabaseFile = mode == BackupMode::Restore ? target : source;
+    w.TargetFile = target;
+    w.BackupFile = backup;
+    w.ReplaceOption = 1;
+    w.AskMyNumber = false;
+    const std::string restored = RestoreWorkFile(target);
+    std::thread killer([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      std::error_code ec;
+      while (std::chrono::steady_clock::now() < deadline &&
+             !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
+        std::this_thread::yield();
+      server.killNow();
+    });
+    w.RunPolled(300);
+    killer.join();
+    EXPECT_FALSE(w.Succeeded);
+    EXPECT_TRUE(w.Failed);
+    EXPECT_EQ(fs::file_size(target), size);
+    EXPECT_EQ(testing::queryText(target, fb::ConnectParams{"SYSDBA", "tovmir"},
+                                 "SELECT ATEXT FROM ACCREG WHERE AGROUP = 'テスト'"),
+              "復元先");
   }
-  MyNumberStore store(h->dm, h->clock);
-  const std::string backup = h->path("backup.fbk");
-  {
-    TBackupRestoreThread s(h->dm, store);
-    s.Mode = BackupMode::Save;
-    s.ServerHost = server.host();
-    s.DatabaseFile = source;
-    s.BackupFile = backup;
-    s.AskMyNumber = false;
-    s.RunPolled(300);
-    ASSERT_TRUE(s.Succeeded);
-  }
-  const std::uintmax_t size = fs::file_size(target);
-  TBackupRestoreThread w(h->dm, store);
-  w.Mode = BackupMode::Restore;
-  w.ServerHost = server.host();
-  w.DatabaseFile = target;
-  w.BackupFile = backup;
-  w.ReplaceOption = 1;
-  w.AskMyNumber = false;
-  const std::string restored = RestoreWorkFile(target);
-  std::thread killer([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
-      std::this_thread::yield();
-    server.killNow();
-  });
-  w.RunPolled(300);
-  killer.join();
-  EXPECT_FALSE(w.Succeeded);
-  EXPECT_TRUE(w.Failed);
-  EXPECT_EQ(fs::file_size(target), size);
-  EXPECT_EQ(testing::queryText(target, fb::ConnectParams{"SYSDBA", "tovmir"},
-                               "SELECT ATEXT FROM ACCREG WHERE AGROUP = 'テスト'"),
-            "復元先");
 }
 
 }  // namespace

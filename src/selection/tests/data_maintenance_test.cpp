@@ -410,6 +410,53 @@ TEST_F(DataMaintenanceTest, TypeFiveSavesWithTheTrailerAndRestoresIntoASlot) {
   }
 }
 
+TEST_F(DataMaintenanceTest, SaveAndRestoreThroughTheirDialogsWithTheFolderHistory) {
+  h.state.sys.IniDir = h.m_root.path() + "/ini";
+  fs::create_directories(h.state.sys.IniDir);
+  const std::string folder = h.m_root.path() + "/usb";
+  const auto key = [&](const std::string& rowFolder, int number) {
+    return [&, rowFolder, number](TDataSentakuBox& box) {
+      select(box, rowFolder);
+      box.FunctionKey(number);
+      box.EscapeKey();
+    };
+  };
+  h.ui.answer(ModalResult::Ok, folder);
+  call("SyoriType=0", key(h.slotFolder(1), 6));
+  ASSERT_TRUE(fs::exists(folder + "/qxacc.fbk"));
+  const std::string first = ReadFileBytes(folder + "/qxacc.fbk").value_or("");
+  ASSERT_EQ(h.ui.fileOperations().size(), 1u);
+  EXPECT_EQ(h.ui.fileOperations()[0].title, "データの保存");
+  EXPECT_EQ(h.ui.fileOperations()[0].text, "選択中のデータを保存します。");
+  EXPECT_EQ(h.ui.fileOperations()[0].label, "保存先の場所:");
+
+  // Saving there again asks before the backup is replaced; declined, it stays.
+  h.ui.clear();
+  h.ui.answer(ModalResult::Ok, folder);
+  h.ui.answer(ModalResult::Cancel);
+  call("SyoriType=0", key(h.slotFolder(1), 6));
+  EXPECT_EQ(h.ui.lines().back(), "message2[確認]: この場所には、同じ名前のバックアップファイルが既に存在します。\r上書きしますか？");
+  EXPECT_TRUE(ReadFileBytes(folder + "/qxacc.fbk").value_or("") == first);
+  EXPECT_EQ(h.ui.fileOperations().back().history, std::vector<std::string>{folder});
+
+  // The program's temporary folder is refused.
+  h.ui.clear();
+  h.ui.answer(ModalResult::Ok, h.state.sys.TempDir);
+  call("SyoriType=0", key(h.slotFolder(1), 6));
+  EXPECT_EQ(h.ui.lines().back(), "warning: このフォルダは選択出来ません。他の場所を選んで下さい。");
+
+  // F7 from the chosen folder into the blank slot; from the default folder, where none lies.
+  h.ui.clear();
+  h.ui.answer(ModalResult::Ok, folder);
+  call("SyoriType=0", key(h.slotFolder(2), 7));
+  EXPECT_EQ(h.ui.fileOperations().back().title, "データの復元");
+  EXPECT_EQ(mark(h.slotFolder(2)), "台帳");
+  h.ui.clear();
+  h.ui.answer(ModalResult::Ok, "*default*");
+  call("SyoriType=0", key(h.slotFolder(2), 7));
+  EXPECT_EQ(h.ui.lines().back(), "information: この場所には、バックアップファイル(qxacc.fbk)がありませんでした。");
+}
+
 TEST_F(DataMaintenanceTest, AFailedRestoreShowsTheFailureAndLeavesNoDatabase) {
   const std::string folder = h.m_root.path() + "/broken";
   fs::create_directories(folder);
