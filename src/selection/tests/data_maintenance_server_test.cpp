@@ -56,7 +56,11 @@ class TakeOutTest : public ::testing::Test {
     {
       fb::Attachment att = h->connect(serverFolder + "/qxacc.fdb");
       testing::execSql(att, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES ('テスト', 'K', '文字列', 'サーバー')");
-      testing::execSql(att, "UPDATE ACCDEF1 SET SHOUGOU='株式会社サーバー', KISHU='2020-04-01', KIMATU='2021-03-31'");
+      testing::execSql(att,
+                       "INSERT INTO ACCDEF1 (REC, GROUPID, DATATYPE, CODETYPE, ENTTEXT, SHOUGOU, SKANA, NENDO, KISHU, "
+                       "KIMATU, KAISI, SIME, KAISINO, SITEN, BUMON, TANTOU, SCODE1, SDAI_HASUU1, SDAI_HASUU2, FUMEI_KCODE) "
+                       "VALUES (1, 10000, 1, 1, 'サーバー商事', '株式会社サーバー', 'ｻｰﾊﾞｰ', 12, '2020-04-01', "
+                       "'2021-03-31', '2020-04-01', 99, 1, 0, 0, 5, 'C001', 1, 2, 999)");
     }
     {
       fb::Attachment sys = h->connect(h->state.sys.SysDir + "/qxaccdef.fdb");
@@ -95,7 +99,8 @@ class TakeOutTest : public ::testing::Test {
   void TearDown() override {
     if (h) h->dm.AccDefDisconnect();
   }
-  static fb::ConnectParams localParams() { return {"SYSDBA", "tovmir"}; }
+  // The embedded engine takes the program's database user as the owner of what it makes.
+  fb::ConnectParams localParams() const { return {h->state.sys.DbUser, "embedded"}; }
 
   // The dialog on the server list, then the nested dialog on this computer's list.
   int run(const Script& outer, const Script& nested) {
@@ -104,7 +109,9 @@ class TakeOutTest : public ::testing::Test {
   }
   void select(TDataSentakuBox& box, const std::string& folder) {
     const int row = testing::RowOfFolder(box, *views.back(), folder);
-    ASSERT_GE(row, 0) << folder;
+    std::string shown;
+    for (std::size_t i = 0; i < views.back()->rows.size(); ++i) shown += box.RowFolder(static_cast<int>(i)) + ";";
+    ASSERT_GE(row, 0) << folder << " among " << shown << " " << ::testing::PrintToString(h->ui.lines());
     box.CurrentRowChanged(row);
   }
   std::string serverMark() {
@@ -171,10 +178,11 @@ TEST_F(TakeOutTest, TakeOutAndBringBackRoundTripAndCancelsChangeNothing) {
   // Brought back: saved here, restored into the server's row after the question.
   h->ui.clear();
   h->ui.answer(ModalResult::No);
-  h->ui.answer(ModalResult::Ok);  // the same data set is replaced only after asking
+  h->ui.answer(ModalResult::Ok);  // the take-out's backup in the folder is replaced after asking
+  h->ui.answer(ModalResult::Ok);  // so is the server's data set
   run(takeOutKey(), chooseLocal);
   EXPECT_EQ(nestedParams, "SyoriType=5\rOnlySA_Syori=Backup\rOnlySA_BackupPath=" + backupFolder);
-  EXPECT_EQ(serverMark(), "持ち帰り");
+  EXPECT_EQ(serverMark(), "持ち帰り") << ::testing::PrintToString(h->ui.lines());
   EXPECT_EQ(h->state.connectMode, ConnectMode::ClientServer);
   EXPECT_EQ(h->state.sys.SysDir, before.SysDir);
 }
