@@ -595,6 +595,37 @@ TEST_F(BackupWorkerTest, ARebuildWhoseRestoreIsKilledKeepsTheDatabase) {
   EXPECT_TRUE(m_dm.AccDatValidate(ServiceProtocol::Local, "", m_database));
 }
 
+// The tool killed while it restores: a restore and a copy keep their target as it was.
+TEST_F(BackupWorkerTest, ARestoreOrCopyWhoseToolIsKilledKeepsTheTarget) {
+  const std::string backup = m_dir.file("backup/qxacc.fbk");
+  {
+    auto s = worker(BackupMode::Save);
+    s->DatabaseFile = m_database;
+    s->BackupFile = backup;
+    s->RunPolled(300);
+    ASSERT_TRUE(s->Succeeded);
+  }
+  m_dm.setGbakPath(dyingGbak(m_dir.file("tmp")));
+  for (const BackupMode mode : {BackupMode::Restore, BackupMode::Copy}) {
+    SCOPED_TRACE(mode == BackupMode::Restore ? "restore" : "copy");
+    const std::string target = m_dir.file(mode == BackupMode::Restore ? "t1/qxacc.fdb" : "t2/qxacc.fdb");
+    fs::create_directories(fs::path(target).parent_path());
+    makeUserDatabase(target, "復元先");
+    auto w = worker(mode);
+    w->TransferMode = BackupTransfer::FileManager;  // the tool form: gbak does the work
+    w->AskMyNumber = false;
+    w->DatabaseFile = mode == BackupMode::Restore ? target : m_database;
+    w->TargetFile = target;
+    w->BackupFile = mode == BackupMode::Restore ? backup : m_dir.file("tmp/copy.fbk");
+    w->ReplaceOption = 1;
+    w->RunPolled(300);
+    EXPECT_FALSE(w->Succeeded);
+    EXPECT_TRUE(w->Failed);
+    EXPECT_FALSE(fs::exists(RestoreWorkFile(target)));
+    EXPECT_EQ(rows(target, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "復元先");
+  }
+}
+
 TEST_F(BackupWorkerTest, ARebuildThatDoesNotValidateKeepsTheDatabase) {
   // A restore that "succeeds" but leaves something that is not a database behind.
   const std::string script = m_dir.file("tmp/gbak-garbage");

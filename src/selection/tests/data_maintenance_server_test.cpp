@@ -183,6 +183,11 @@ TEST_F(TakeOutTest, TakeOutAndBringBackRoundTripAndCancelsChangeNothing) {
   run(takeOutKey(), chooseLocal);
   EXPECT_EQ(nestedParams, "SyoriType=5\rOnlySA_Syori=Backup\rOnlySA_BackupPath=" + backupFolder);
   EXPECT_EQ(serverMark(), "持ち帰り") << ::testing::PrintToString(h->ui.lines());
+  // The row's lock is free again.
+  {
+    fb::Attachment sys = h->connect(h->state.sys.SysDir + "/qxaccdef.fdb");
+    EXPECT_EQ(testing::queryText(sys, "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "0");
+  }
   EXPECT_EQ(h->state.connectMode, ConnectMode::ClientServer);
   EXPECT_EQ(h->state.sys.SysDir, before.SysDir);
 }

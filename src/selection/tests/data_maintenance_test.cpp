@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DataSetHarness;
 using testing::FakeSentakuView;
+using Script = std::function<void(TDataSentakuBox&)>;
 
 class DataMaintenanceTest : public ::testing::Test {
  protected:
@@ -140,6 +141,72 @@ TEST_F(DataMaintenanceTest, CopyAndPasteIntoABlankSlotMakesANamedCopy) {
   EXPECT_EQ(accreg(h.slotFolder(2), "基本設定", "合算データ区分"), "0");
   EXPECT_EQ(listName(2), "さくら商事～コピー");
   EXPECT_FALSE(fs::exists(PasteWorkFolder(h.slotFolder(2))));
+}
+
+TEST_F(DataMaintenanceTest, PastingAConsolidatedDataSetBringsItsMembersRebased) {
+  call("SyoriType=0", [&](TDataSentakuBox& box) {
+    select(box, h.slotFolder(3));
+    box.FunctionKey(2);
+    select(box, h.slotFolder(2));
+    box.FunctionKey(2);
+    box.EscapeKey();
+  });
+  EXPECT_EQ(mark(h.slotFolder(2)), "合算");
+  EXPECT_EQ(mark(h.slotFolder(2) + "/a"), "本店");
+  EXPECT_EQ(mark(h.slotFolder(2) + "/b"), "支店");
+  EXPECT_EQ(accreg(h.slotFolder(2), "基本設定", "合算データ区分"), "1");
+  EXPECT_EQ(accreg(h.slotFolder(2), "基本設定", "合算データ数"), "2");
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT LIST(PASNAME, ';') FROM (SELECT PASNAME FROM CHILD_DATALIST WHERE REC=2 ORDER BY ROWNO)"),
+            h.slotFolder(2) + "/a;" + h.slotFolder(2) + "/b");
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT GASSAN FROM DATALIST WHERE REC=2"), "1");
+  h.m_attachments.clear();
+  // The source and its members are untouched.
+  EXPECT_EQ(mark(h.slotFolder(3) + "/a"), "本店");
+  EXPECT_EQ(ini(h.slotFolder(3), "STATUS"), "1");
+}
+
+TEST_F(DataMaintenanceTest, CloudSharedRowsAreRefused) {
+  h.exec(h.systemDb(), "UPDATE DATALIST SET CLOUD=1 WHERE REC=4;\n");
+  h.m_attachments.clear();
+  struct Row {
+    const char* name;
+    std::string params;
+    Script script;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"paste into", "SyoriType=0",
+       [&](TDataSentakuBox& box) {
+         select(box, h.slotFolder(1));
+         box.FunctionKey(2);
+         select(box, h.slotFolder(4));
+         box.FunctionKey(2);
+       },
+       "information: クラウドシェアデータのため貼り付け処理は行えません。"},
+      {"delete", "SyoriType=0",
+       [&](TDataSentakuBox& box) {
+         select(box, h.slotFolder(4));
+         box.FunctionKey(5);
+       },
+       "information: クラウドシェアデータのため削除処理は行えません。"},
+      {"restore onto", "SyoriType=0",
+       [&](TDataSentakuBox& box) {
+         select(box, h.slotFolder(4));
+         box.FunctionKey(7);
+       },
+       "information: クラウドシェアデータのため復元処理は行えません。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    h.ui.clear();
+    call(row.params, [&](TDataSentakuBox& box) {
+      row.script(box);
+      box.EscapeKey();
+    });
+    ASSERT_FALSE(h.ui.lines().empty());
+    EXPECT_EQ(h.ui.lines().back(), row.line);
+    EXPECT_EQ(mark(h.slotFolder(4)), "別会社");
+  }
 }
 
 TEST_F(DataMaintenanceTest, PasteRefusalsChangeNothing) {
