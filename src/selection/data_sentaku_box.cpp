@@ -12,6 +12,7 @@
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/known_folders.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -857,7 +858,7 @@ void TDataSentakuBox::RefreshButton() {
   ProgressRequest request;
   request.caption = kCaptionRefreshing;
   request.infoLabel = kInfoRefreshing;
-  request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+  request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
   request.cancelButton = true;
   request.onShow = [this](ProgressWindow& window) {
     for (TDataSentakuRec& row : m_rows) {
