@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "app/creation_modules.h"
 #include "app/export_session.h"
 #include "app/wizard_start_up.h"
+#include "creation/consolidation_control.h"
+#include "creation/creation_error.h"
 #include "data/data_module.h"
 #include "data/operator_settings.h"
 #include "library/call_module.h"
@@ -28,6 +31,26 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
       return (*tusin)->CloudShareReceive(folder);
     };
   }
+  // The consolidation control works on the data module's current location.
+  ExportSession& session = deps.session;
+  if (!periphery.addMember)
+    periphery.addMember = [&session](std::int32_t rec, const std::string& folder) {
+      try {
+        (void)creation::addDistributedMember(CreationSiteOf(session.dm(), session.environment()), rec, folder);
+        return true;
+      } catch (const creation::CreationError&) {
+        return false;  // the control removed what it made
+      }
+    };
+  if (!periphery.updateMemberCount)
+    periphery.updateMemberCount = [&session](std::int32_t rec, const std::string& folder) {
+      try {
+        creation::updateMemberCount(CreationSiteOf(session.dm(), session.environment()), rec, folder);
+        return true;
+      } catch (const creation::CreationError&) {
+        return false;
+      }
+    };
   return registry.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [deps, periphery] {
     ExportSession& session = deps.session;
     LibraryState& state = session.dm().state();

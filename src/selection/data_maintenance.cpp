@@ -640,7 +640,9 @@ void TDataMaintenance::AddMember() {
     request.infoLabel = kInfoMemberAdd;
     request.cancelButton = false;
     std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
-    added = m_deps.periphery.addMember && m_deps.periphery.addMember(folder, count + 1);
+    // The control opens the consolidated data set itself.
+    m_deps.dm.AccDatDisconnect(folder, false, false);
+    added = m_deps.periphery.addMember && m_deps.periphery.addMember(parent->Rec, folder);
   }
   m_deps.dm.AccDatDisconnect(folder, false, false);
   if (!added) ui.error(kMsgMemberAddFailed);
@@ -740,8 +742,6 @@ void TDataMaintenance::Delete() {
     RowLock lock(m_host.List(), parent, server(), operatorNumber());
     if (!server()) {
       removed = RemoveDataSetFiles(dm.protectedRoots(), folder, dbFile(), true) == FolderFilesOutcome::Done;
-      if (removed && member && m_deps.periphery.updateMemberCount)
-        (void)m_deps.periphery.updateMemberCount(parent->LocalPath);
     } else {
       removed = damaged || dm.AccDatDropDatabase(sys.HostName, folder);
       if (removed) (void)dm.LocRmDir(folder, mode());
@@ -762,6 +762,9 @@ void TDataMaintenance::Delete() {
     m_host.RefreshRow(g, false);
     return;
   }
+  // The consolidated data set counts its remaining members.
+  if (member && !server() && m_deps.periphery.updateMemberCount)
+    (void)m_deps.periphery.updateMemberCount(parent->Rec, parent->LocalPath);
   if (member || server()) m_host.ReloadList();
   else m_host.RefreshRow(g, false);
 }

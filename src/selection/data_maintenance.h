@@ -6,8 +6,8 @@
 // back, the row's DATALOCK (server modes) is cleared on every path, and a database is replaced
 // only by a complete, checked copy (the backup worker and data_maintenance_files.h).
 //
-// The data-set operations themselves (PasteDataSet, DeleteDataSet) are also what the shared-area
-// dialog's area copy, paste and delete use.
+// The file work itself (data_maintenance_files.h) and the pattern check and comparison below are
+// also what the shared-area dialog's area copy, paste and delete use.
 #pragma once
 
 #include <cstdint>
@@ -152,10 +152,12 @@ struct MaintenancePeriphery {
   std::function<int(const std::string& module, const std::string& params)> callModule;
   /// The data communication's cloud receive for a data folder: 0 go on, 1 to 9 stop.
   std::function<int(const std::string& folder)> cloudReceive;
-  /// The consolidation control: adds member `number` to the consolidated data set in `folder`.
-  std::function<bool(const std::string& folder, int number)> addMember;
-  /// The consolidation control: the parent in `folder` lost a member; its count is updated.
-  std::function<bool(const std::string& folder)> updateMemberCount;
+  /// The consolidation control: adds the next member to the consolidated data set of list row
+  /// `rec` in `folder`; false when it failed (nothing is left of the member then).
+  std::function<bool(std::int32_t rec, const std::string& folder)> addMember;
+  /// The consolidation control: the consolidated data set of row `rec` in `folder` lost a
+  /// member (its row is gone); its member count is written again.
+  std::function<bool(std::int32_t rec, const std::string& folder)> updateMemberCount;
 };
 
 struct MaintenanceDeps {

@@ -611,7 +611,13 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
       return;
   }
   // Type 5: the take-out's restore or the bring-back's save runs on the chosen row.
-  if (!m_maintenance->OnlySaChoose(m_onlySaRestore, m_onlySaBackupPath)) return;
+  bool done = false;
+  try {
+    done = m_maintenance->OnlySaChoose(m_onlySaRestore, m_onlySaBackupPath);
+  } catch (const std::exception& e) {
+    Ui().error(e.what());
+  }
+  if (!done) return;
   sys.DataDir = m_chosenFolder;
   sys.DataListPath = m_chosenListPath;
   requestClose(static_cast<int>(ModalResult::Ok));
@@ -746,7 +752,16 @@ void TDataSentakuBox::FunctionKey(int number) {
     if (!DataListPrintable(Ui(), shown.size())) return;
     if (m_deps.printList) m_deps.printList(shown);
   }
-  // F1 opens the help.
+  // F1 opens the help. A function that stops with an exception has set back what it changed;
+  // its text is shown.
+  try {
+    maintenanceKey(number);
+  } catch (const std::exception& e) {
+    Ui().error(e.what());
+  }
+}
+
+void TDataSentakuBox::maintenanceKey(int number) {
   TDataMaintenance& m = *m_maintenance;
   switch (number) {
     case 2:

@@ -178,6 +178,7 @@ class TDataSentakuBox final : public ModuleForm {
   void chooseForData(TDataListRec& row);
   void chooseForDestination(TDataListRec& row);
   void lockClicked(int gridRow);
+  void maintenanceKey(int number);
   bool closeQuery(int& result);
   void requestClose(int result);
   void closed();

@@ -230,6 +230,18 @@ TEST_F(BackupServerTest, MyNumberPasswordIsCheckedOnTheServerDatabase) {
 }
 
 
+// Kills `server` as soon as `file` (in the server's folder, on this computer) has begun to be
+// written.
+std::thread killWhenWritten(FirebirdServer& server, const std::string& file) {
+  return std::thread([&server, file] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(file, ec) && fs::file_size(file, ec) > 0))
+      std::this_thread::yield();
+    server.killNow();
+  });
+}
+
 // A rebuild whose server dies while it restores (a server of the test's own, killed as soon as
 // the restored copy appears) leaves the database as it was, readable by the engine.
 TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
@@ -261,14 +273,7 @@ TEST(RebuildServerKillTest, TheDatabaseSurvivesTheServerDyingMidRestore) {
   w.ReplaceOption = 1;
   w.AskMyNumber = false;
   const std::string restored = RebuildWorkFile(file);
-  std::thread killer([&] {
-    // Polls the server's folder (on this computer) until the restore has begun to write.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
-      std::this_thread::yield();
-    server.killNow();
-  });
+  std::thread killer = killWhenWritten(server, restored);
   w.RunPolled(300);
   killer.join();
   EXPECT_FALSE(w.Succeeded);
@@ -324,14 +329,7 @@ TEST(RestoreServerKillTest, TheTargetSurvivesTheServerDyingMidRestore) {
     w.ReplaceOption = 1;
     w.AskMyNumber = false;
     const std::string restored = RestoreWorkFile(target);
-    std::thread killer([&] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-      std::error_code ec;
-      while (std::chrono::steady_clock::now() < deadline &&
-             !(fs::exists(restored, ec) && fs::file_size(restored, ec) > 0))
-        std::this_thread::yield();
-      server.killNow();
-    });
+    std::thread killer = killWhenWritten(server, restored);
     w.RunPolled(300);
     killer.join();
     EXPECT_FALSE(w.Succeeded);

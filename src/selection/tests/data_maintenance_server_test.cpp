@@ -192,5 +192,47 @@ TEST_F(TakeOutTest, TakeOutAndBringBackRoundTripAndCancelsChangeNothing) {
   EXPECT_EQ(h->state.sys.SysDir, before.SysDir);
 }
 
+// In the server modes: a paste copies the database through the server's temporary folder, a
+// delete drops it on the server, F4 adds a slot; the rows are unlocked afterwards.
+TEST_F(TakeOutTest, PasteDeleteAndAddedSlotsOnTheServer) {
+  const std::string target = h->path("data/0002");
+  const auto lockOf = [this](int rec) {
+    fb::Attachment sys = h->connect(h->state.sys.SysDir + "/qxaccdef.fdb");
+    return testing::queryText(sys, "SELECT DATALOCK FROM DATALIST WHERE REC=" + std::to_string(rec));
+  };
+  pending = {[&](TDataSentakuBox& box) {
+    select(box, serverFolder);
+    box.FunctionKey(2);
+    select(box, target);
+    box.FunctionKey(2);
+    box.EscapeKey();
+  }};
+  CallModule(modules, h->ui, libmsg::kModuleDataSenkaku, 1, "SyoriType=0");
+  {
+    fb::Attachment att = h->connect(target + "/qxacc.fdb");
+    EXPECT_EQ(testing::queryText(att, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "サーバー");
+  }
+  EXPECT_FALSE(fs::exists(h->path("srvtemp/qxacc.100000007"))) << "the server's work file goes";
+  EXPECT_EQ(lockOf(2), "0");
+  {
+    fb::Attachment sys = h->connect(h->state.sys.SysDir + "/qxaccdef.fdb");
+    EXPECT_EQ(testing::queryText(sys, "SELECT ENTTEXT FROM DATALIST WHERE REC=2"), "サーバー商事～コピー");
+  }
+
+  h->ui.answer(ModalResult::Ok);  // the agreement of the delete box
+  pending = {[&](TDataSentakuBox& box) {
+    select(box, target);
+    box.FunctionKey(5);
+    box.FunctionKey(4);
+    box.EscapeKey();
+  }};
+  CallModule(modules, h->ui, libmsg::kModuleDataSenkaku, 1, "SyoriType=0");
+  EXPECT_FALSE(fs::exists(target + "/qxacc.fdb")) << ::testing::PrintToString(h->ui.lines());
+  fb::Attachment sys = h->connect(h->state.sys.SysDir + "/qxaccdef.fdb");
+  EXPECT_EQ(testing::queryText(sys, "SELECT COUNT(*) FROM DATALIST WHERE REC=2"), "1") << "a permanent slot stays";
+  EXPECT_EQ(testing::queryText(sys, "SELECT PASNAME FROM DATALIST WHERE REC=3"), h->path("data/0003"));
+  EXPECT_EQ(lockOf(1), "0");
+}
+
 }  // namespace
 }  // namespace zr

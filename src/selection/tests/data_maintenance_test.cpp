@@ -415,7 +415,7 @@ TEST_F(DataMaintenanceTest, TheHundredthMemberIsRefused) {
   h.exec(h.systemDb(), script99);
   h.m_attachments.clear();
   int added = 0;
-  periphery.addMember = [&](const std::string&, int) { return ++added > 0; };
+  periphery.addMember = [&](std::int32_t, const std::string&) { return ++added > 0; };
   call("SyoriType=0", [&](TDataSentakuBox& box) {
     select(box, h.slotFolder(3));
     box.FunctionKey(3);
