@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/backup_restore_thread.h"
 #include "data/db_error.h"
 #include "data/failure_log.h"
 #include "data/fb_service.h"
@@ -143,10 +144,14 @@ bool TDM::reportAndFail(const std::exception& e, const char* operation, const st
 }
 
 // A user database is restored under its own name or, to be swapped in once it is checked,
-// under the same name with a work extension beside it.
+// under the same name with the restore's or the rebuild's work extension beside it. Other
+// scratch copies (the My Number clearing) keep their history.
 bool TDM::restoresUserDatabase(const std::string& databaseFile) const {
   const fs::path own(m_state.lib.DataFile);
-  return !own.empty() && fs::path(databaseFile).stem() == own.stem();
+  const fs::path file = fs::path(databaseFile).filename();
+  if (own.empty() || file.stem() != own.stem()) return false;
+  const std::string ext = file.extension().string();
+  return ext == own.extension().string() || ext == kRestoreWorkExtension || ext == kRebuildWorkExtension;
 }
 
 void TDM::keepResponsive() {

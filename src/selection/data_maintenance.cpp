@@ -16,7 +16,6 @@
 #include "data/registry_tables.h"
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
-#include "platform/date_time.h"
 #include "platform/environment.h"
 #include "platform/folder_history.h"
 #include "platform/path_text.h"
@@ -448,7 +447,7 @@ void TDataMaintenance::Paste() {
   {
     RowLock lock(m_host.List(), parent, server(), operatorNumber());
     // The target stays what it was until the checked copy replaces it in one step.
-    pasted = server() ? pasteServer(source, folder) : pasteStandAlone(source, folder, targetKind == 1 || targetKind == 2);
+    pasted = server() ? pasteServer(source, folder) : pasteStandAlone(source, folder);
     // The old members' folders went with the old content of the target folder.
     if (pasted && target == parent) removeMembers(*parent, false);
   }
@@ -461,7 +460,7 @@ void TDataMaintenance::Paste() {
   afterPaste(source, g);
 }
 
-bool TDataMaintenance::pasteStandAlone(const CopySource& source, const std::string& target, bool) {
+bool TDataMaintenance::pasteStandAlone(const CopySource& source, const std::string& target) {
   UiPort& ui = m_deps.ui;
   TDM& dm = m_deps.dm;
   const std::vector<std::string>& roots = dm.protectedRoots();
@@ -799,6 +798,15 @@ std::optional<std::string> TDataMaintenance::chooseFolder(bool restore) {
 
 bool TDataMaintenance::Save() {
   const int g = m_host.Current();
+  if (!saveAllowed(g)) return false;
+  const std::optional<std::string> target = chooseFolder(false);
+  if (!target) return false;
+  return saveInto(g, *target);
+}
+
+// The checks of a save: a named row, the cloud copy received, the data check, the state (in use
+// asks in the server modes) and the usage rights.
+bool TDataMaintenance::saveAllowed(int g) {
   TDataListRec* row = m_host.RowAt(g);
   if (row == nullptr || row->EntText.empty()) return false;
   if (!receiveCloud(g)) return false;
@@ -814,10 +822,7 @@ bool TDataMaintenance::Save() {
     return false;
   }
   if (server() && state == kDataStatusInUse && !m_deps.ui.confirm(kMsgSaveInUseAsk)) return false;
-  if (!m_host.Info().IsDataSiyouKengen(folder)) return false;
-  const std::optional<std::string> target = chooseFolder(false);
-  if (!target) return false;
-  return saveInto(g, *target);
+  return m_host.Info().IsDataSiyouKengen(folder);
 }
 
 bool TDataMaintenance::saveInto(int g, const std::string& backupFolder) {
@@ -1008,7 +1013,7 @@ void TDataMaintenance::TakeOut() {
   LibraryState& state = m_deps.state;
   TDM& dm = m_deps.dm;
   const std::string backupFolder = ProgramBackupFolder(state.sys);
-  if (*choice == WhichDataSet::TakeOut && !saveInto(g, backupFolder)) return;
+  if (*choice == WhichDataSet::TakeOut && !(saveAllowed(g) && saveInto(g, backupFolder))) return;
   // The server's settings come back on every path out, with its system database.
   const TSystemDef savedSys = state.sys;
   const ConnectMode savedMode = state.connectMode;

@@ -233,9 +233,10 @@ class TDataMaintenance final {
   bool compareAgreed(const TDataInfomationRec& source, const TDataInfomationRec& target, const std::string& word,
                      bool consolidatedTarget);
   bool readSummary(const std::string& folder, TDataInfomationRec& rec);
+  bool saveAllowed(int gridRow);
   bool saveInto(int gridRow, const std::string& folder);
   bool restoreFrom(int gridRow, const std::string& folder, bool asked);
-  bool pasteStandAlone(const CopySource& source, const std::string& target, bool consolidatedTarget);
+  bool pasteStandAlone(const CopySource& source, const std::string& target);
   bool pasteServer(const CopySource& source, const std::string& target);
   void afterPaste(const CopySource& source, int gridRow);
   void finishTarget(int gridRow, int gassan, int memberCount, const std::string& listName);

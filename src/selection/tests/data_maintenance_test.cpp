@@ -304,6 +304,7 @@ TEST_F(DataMaintenanceTest, DeletingAPermanentSlotEmptiesItsFolderAndKeepsTheRow
   EXPECT_TRUE(fs::exists(h.slotFolder(1) + "/notes.txt")) << "only the data set's own files go";
   EXPECT_EQ(h.query(h.systemDb(), "SELECT COUNT(*) FROM DATALIST WHERE REC=1"), "1");
   h.m_attachments.clear();
+  EXPECT_EQ(listName(1), "") << "the refresh turns the slot blank";
 }
 
 TEST_F(DataMaintenanceTest, DeleteRefusesOutsideTheRootsAnAttachedDatabaseAndTheCurrentData) {
