@@ -412,6 +412,11 @@ void TDataMaintenance::Paste() {
   }
   if (state != kDataStatusFree && state != kDataStatusDamaged) return;
   const bool hasData = m_deps.dm.LocFileExists(database(folder), mode());
+  // A database that an attachment holds is never replaced under it.
+  if (hasData && !server() && DataSetHeld(m_deps.dm, folder)) {
+    ui.info(kMsgPasteInUse);
+    return;
+  }
   const bool damaged = state == kDataStatusDamaged || target->DataStatus == 1;
   const int targetKind = target != parent ? kGassanMember : target->Gassan;
   const int sourceKind = source.member ? kGassanMember : source.row.Gassan;
@@ -888,7 +893,8 @@ bool TDataMaintenance::Restore() {
     return false;
   }
   const int state = m_host.StateCheck(folder, false, true);
-  if (server() && state == kDataStatusInUse) {
+  // In the server modes the state tells; on this computer the engine does.
+  if ((server() && state == kDataStatusInUse) || (!server() && DataSetHeld(m_deps.dm, folder))) {
     ui.info(kMsgRestoreInUse);
     return false;
   }

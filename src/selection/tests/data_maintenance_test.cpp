@@ -245,6 +245,54 @@ TEST_F(DataMaintenanceTest, PasteRefusalsChangeNothing) {
   }
 }
 
+TEST_F(DataMaintenanceTest, AnAttachedTargetIsNeitherPastedNorRestoredOver) {
+  const std::string folder = h.m_root.path() + "/backup";
+  ASSERT_EQ(call("SyoriType=5\rOnlySA_Syori=Backup\rOnlySA_BackupPath=" + folder,
+                 [&](TDataSentakuBox& box) { select(box, h.slotFolder(1)), box.Choose(); }),
+            1);
+  // The target's information file is there, so that the state check reads it and leaves the
+  // data module's attachment (another holder of the database) alone.
+  IniFile info(h.slotFolder(4) + "/qxacc.ini");
+  info.writeString("DATASTS", "STATUS", "1");
+  ASSERT_TRUE(info.save());
+  struct Row {
+    const char* name;
+    Script script;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"paste",
+       [&](TDataSentakuBox& box) {
+         select(box, h.slotFolder(1));
+         box.FunctionKey(2);
+         select(box, h.slotFolder(4));
+         ASSERT_TRUE(h.dm->fnAccDatConnected("", h.slotFolder(4), false));
+         box.FunctionKey(2);
+       },
+       "information: このデータは他のオペレータが使用中のため貼り付けは行えません。"},
+      {"restore",
+       [&](TDataSentakuBox& box) {
+         select(box, h.slotFolder(4));
+         ASSERT_TRUE(h.dm->fnAccDatConnected("", h.slotFolder(4), false));
+         box.FunctionKey(7);
+       },
+       "information: このデータは他のオペレータが使用中のため復元処理は行えません。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    h.ui.clear();
+    call("SyoriType=0", [&](TDataSentakuBox& box) {
+      row.script(box);
+      box.EscapeKey();
+    });
+    h.dm->AccDatDisconnect(h.slotFolder(4), false, false);
+    ASSERT_FALSE(h.ui.lines().empty());
+    EXPECT_EQ(h.ui.lines().back(), row.line);
+    EXPECT_EQ(mark(h.slotFolder(4)), "別会社");
+    EXPECT_EQ(ini(h.slotFolder(1), "STATUS"), "1");
+  }
+}
+
 TEST_F(DataMaintenanceTest, EscEndsPasteModeAndKeepsTheDialogOpen) {
   int result = 0;
   result = call("SyoriType=0", [&](TDataSentakuBox& box) {
