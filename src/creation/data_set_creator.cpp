@@ -14,8 +14,9 @@
 #include "data/fb_transaction.h"
 #include "data/registry_tables.h"
 #include "data/scramble.h"
-#include "platform/sjis_text.h"
+#include "platform/file_bytes.h"
 #include "platform/path_text.h"
+#include "platform/sjis_text.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,9 @@ class CreationUndo final {
     std::error_code ec;
     m_folderMade = !fs::exists(m_folder, ec);
     m_infoFileMade = !fs::exists(m_infoFile, ec);
+    // An information file that was there (the data selection marks the folder as being
+    // created) gets its bytes back.
+    if (!m_infoFileMade) m_infoBytes = ReadFileBytes(m_infoFile);
   }
   ~CreationUndo() {
     if (m_done) return;
@@ -148,6 +152,7 @@ class CreationUndo final {
       }
     }
     if (m_infoFileMade) fs::remove(m_infoFile, ec);
+    else if (m_infoBytes) (void)ReplaceFileBytes(m_infoFile, *m_infoBytes);
     // Only a folder this creation made, and only when nothing else is in it.
     if (m_folderMade) fs::remove(m_folder, ec);
   }
@@ -164,6 +169,7 @@ class CreationUndo final {
   fb::ConnectParams m_params;
   bool m_folderMade = false;
   bool m_infoFileMade = false;
+  std::optional<std::string> m_infoBytes;
   bool m_done = false;
 };
 

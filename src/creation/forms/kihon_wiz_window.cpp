@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "library/forms/dialog_buttons.h"
 #include "library/forms/qt_text.h"
-#include "library/library_messages.h"
 
 namespace zr::creation {
 
@@ -91,20 +91,9 @@ KihonWizWindow::KihonWizWindow(TKihonWiz& module) : BsdiDialog(module) {
   fields->addRow(QStringLiteral("コード:"), m_code);
   layout->addLayout(fields);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(QString::fromUtf8(libmsg::kButtonOk), this);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QString::fromUtf8(libmsg::kButtonCancel), this);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  buttons->addWidget(ok);
-  buttons->addSpacing(10);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, this, [&module] { module.OkButton(); });
-  QObject::connect(cancel, &QPushButton::clicked, this, [&module] { module.CancelButton(); });
+  const OkCancelButtons buttons = AddOkCancelRow(*layout, this);
+  QObject::connect(buttons.ok, &QPushButton::clicked, this, [&module] { module.OkButton(); });
+  QObject::connect(buttons.cancel, &QPushButton::clicked, this, [&module] { module.CancelButton(); });
 
   setFixedWidth(kWindowWidth);
   setFixedHeight(sizeHint().height());

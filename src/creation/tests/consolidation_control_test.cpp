@@ -5,12 +5,14 @@
 #include "creation/consolidation_control.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "creation/creation_error.h"
 #include "selection/data_sentaku_list_ctl.h"
 #include "testsupport/data_set_fixture.h"
+#include "testsupport/test_files.h"
 
 namespace zr::creation {
 namespace {
@@ -110,6 +112,33 @@ TEST_F(ConsolidationTest, NinetyNineMembersAreTheLimitAndAFailedAdditionLeavesNo
   EXPECT_THROW(addDistributedMember(site, 2, h.slotFolder(2)), CreationError);
   EXPECT_FALSE(fs::exists(h.slotFolder(2)));
   EXPECT_EQ(std::distance(fs::directory_iterator(parentFolder), fs::directory_iterator()), 2);  // database and information file
+}
+
+// A creation that fails after it wrote the information file (here: the parent's database is
+// missing, so its member count cannot be written) leaves the prepared folder as it was.
+TEST(MemberCreation, AFailureGivesThePreparedFolderBack) {
+  DataSetHarness h;
+  h.createSystemDatabase(1);
+  h.exec(h.systemDb(), "UPDATE DATALIST SET ENTTEXT='合算', GASSAN=1 WHERE REC=1;");
+  const std::string folder = h.slotFolder(1) + "/01";
+  const std::string mark = "[DATASTS]\r\nSTATUS=9\r\n";
+  fs::create_directories(folder);
+  std::ofstream(folder + "/qxacc.ini", std::ios::binary) << mark;
+  CreationSite site;
+  site.env = &h.env;
+  site.systemDatabase = h.systemDb();
+  site.params = h.dm->ConnectParameters();
+  DataSetShape shape;
+  shape.slot = 1;
+  shape.member = 1;
+  shape.name = "分散";
+  shape.shougou = "分散商事";
+  shape.kishu = DateTime::date(2024, 4, 1);
+  shape.kimatu = DateTime::date(2025, 3, 31);
+  EXPECT_THROW(createDataSet(site, shape), CreationError);
+  EXPECT_EQ(testing::fileBytes(folder + "/qxacc.ini"), mark);
+  EXPECT_FALSE(fs::exists(folder + "/qxacc.fdb"));
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT COUNT(*) FROM CHILD_DATALIST"), "0");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "library/forms/dialog_buttons.h"
 #include "library/forms/qt_text.h"
-#include "library/library_messages.h"
 
 namespace zr {
 
@@ -77,20 +77,9 @@ void TFileOperationBox::build(bool withChoice) {
   layout->addLayout(row);
   QObject::connect(m_browse, &QPushButton::clicked, this, [this] { browse(); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(QString::fromUtf8(libmsg::kButtonOk), this);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QString::fromUtf8(libmsg::kButtonCancel), this);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  buttons->addWidget(ok);
-  buttons->addSpacing(10);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-  QObject::connect(cancel, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Cancel)); });
+  const OkCancelButtons buttons = AddOkCancelRow(*layout, this);
+  QObject::connect(buttons.ok, &QPushButton::clicked, this, [this] { okClicked(); });
+  QObject::connect(buttons.cancel, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Cancel)); });
 
   setFixedWidth(kBoxWidth);
   setFixedHeight(sizeHint().height());

@@ -1,12 +1,11 @@
 #include "library/forms/which_data_set_box.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "library/library_messages.h"
+#include "library/forms/dialog_buttons.h"
 
 namespace zr {
 
@@ -35,20 +34,9 @@ TWhichDataSetBox::TWhichDataSetBox(UiPort& ui, QWidget* owner)
   options->addWidget(m_bringBack);
   layout->addWidget(group);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(QString::fromUtf8(libmsg::kButtonOk), this);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QString::fromUtf8(libmsg::kButtonCancel), this);
-  cancel->setObjectName(QStringLiteral("cancel"));
-  buttons->addWidget(ok);
-  buttons->addSpacing(10);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Ok)); });
-  QObject::connect(cancel, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Cancel)); });
+  const OkCancelButtons buttons = AddOkCancelRow(*layout, this);
+  QObject::connect(buttons.ok, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Ok)); });
+  QObject::connect(buttons.cancel, &QPushButton::clicked, this, [this] { done(static_cast<int>(ModalResult::Cancel)); });
 
   setFixedWidth(kBoxWidth);
   setFixedHeight(sizeHint().height());
