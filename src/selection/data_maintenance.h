@@ -31,7 +31,7 @@ struct TSystemDef;
 struct TBackupSummaryRec;
 struct TDataInfomationRec;
 
-// States a function writes while it works (Part of the data list's state codes).
+// The states a function writes while it works (among the data list's state codes).
 inline constexpr int kDataStatusRestoring = 5;
 inline constexpr int kDataStatusCopying = 6;
 inline constexpr int kDataStatusPasting = 7;
