@@ -447,16 +447,16 @@ void TDataMaintenance::Paste() {
   request.cancelButton = false;
   std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
   TDataInfomation& info = m_host.Info();
-  info.SetDataStatus(folder, kDataStatusPasting);
   bool pasted = false;
   {
+    info.SetDataStatus(folder, kDataStatusPasting);
+    const ScopeExit free([&] { info.SetDataStatus(folder, kDataStatusFree); });
     RowLock lock(m_host.List(), parent, server(), operatorNumber());
     // The target stays what it was until the checked copy replaces it in one step.
     pasted = server() ? pasteServer(source, folder) : pasteStandAlone(source, folder);
     // The old members' folders went with the old content of the target folder.
     if (pasted && target == parent) removeMembers(*parent, false);
   }
-  info.SetDataStatus(folder, kDataStatusFree);
   progress.reset();
   if (!pasted) {
     m_host.RefreshRow(g, false);
@@ -977,7 +977,6 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
     ui.warning(Format(kMsgFolderCreateFailed, {folder}));
     return false;
   }
-  info.SetDataStatus(folder, kDataStatusRestoring);
   worker.Mode = BackupMode::Restore;
   worker.TransferMode = server() ? BackupTransfer::FileManager : BackupTransfer::Service;
   worker.ServerHost = server() ? sys.HostName : std::string();
@@ -986,10 +985,11 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
   worker.ReplaceOption = 1;
   worker.CallerName = kCallerName;
   {
+    info.SetDataStatus(folder, kDataStatusRestoring);
+    const ScopeExit free([&] { info.SetDataStatus(folder, kDataStatusFree); });
     RowLock lock(m_host.List(), parent, server(), operatorNumber());
     worker.RunPolled(kPollRestoreMs);
   }
-  info.SetDataStatus(folder, kDataStatusFree);
   progress.reset();
   if (!worker.Succeeded) {
     const std::string text = worker.ErrMessage.empty() ? std::string("データベースの復元に失敗しました。") : worker.ErrMessage;
