@@ -7,11 +7,13 @@
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
 #include "data/data_module.h"
+#include "data/data_set_held.h"
 #include "data/data_set_rights.h"
 #include "data/schema_installer.h"
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -19,6 +21,7 @@
 #include "selection/data_list_print.h"
 #include "selection/data_list_refresh.h"
 #include "selection/data_syosai_info_box.h"
+#include "selection/shared_area_files.h"
 
 namespace zr {
 
@@ -108,6 +111,11 @@ bool sortableColumn(int column) {
 }
 
 }  // namespace
+
+LockClick DecideLockClick(std::int32_t rowLock, int state, std::int32_t holder, std::int32_t me, bool admin) {
+  if (rowLock != 0) return state == 3 && (holder == me || admin) ? LockClick::Unlock : LockClick::HeldByOther;
+  return admin || (state == 2 && holder == me) ? LockClick::Lock : LockClick::NotAllowed;
+}
 
 bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
   return SchemaVersion{major, minor1, minor2} < kUserSchemaCurrent;
@@ -687,6 +695,10 @@ void TDataSentakuBox::FunctionKey(int number) {
   if (number < 1 || number > 8) return;
   const auto key = static_cast<SentakuKey>(number);
   if (!m_keys.available(key)) return;
+  if (number == 4 && !server()) {
+    unassignShared();
+    return;
+  }
   if (number == 8) {
     std::vector<TDataListRec> shown;
     for (std::size_t i = 0; i < m_refs.size(); ++i)
@@ -729,17 +741,18 @@ void TDataSentakuBox::lockClicked(int gridRow) {
   }
   const std::int32_t holder = state == 3 || state == 2 ? operatorNumber(m_infoRec->OPCODE) : 0;
   std::int32_t wanted = 0;
-  if (row->DataLock != 0) {
-    if (!(state == 3 && (holder == me || admin))) {
+  switch (DecideLockClick(row->DataLock, state, holder, me, admin)) {
+    case LockClick::HeldByOther:
       showStateBox(kTitleLockState, kMsgLockedByOther, folder);
       return;
-    }
-  } else {
-    if (!admin && !(state == 2 && holder == me)) {
+    case LockClick::NotAllowed:
       Ui().info(kMsgLockNotAllowed);
       return;
-    }
-    wanted = me;
+    case LockClick::Lock:
+      wanted = me;
+      break;
+    case LockClick::Unlock:
+      break;
   }
   const std::int32_t now = m_list->SetDataLock(*row, row->DataLock, wanted);
   if (now < 0) return;
@@ -866,6 +879,251 @@ void TDataSentakuBox::PlaceChanged(int index) {
 void TDataSentakuBox::AutoSyncChanged(bool checked) {
   m_deps.state.sys.SharedAutoSync = checked;
   recomputeKeys();
+}
+
+// --- The shared data buttons (stand-alone mode) ---
+
+void TDataSentakuBox::runTransfer(const char* caption, const char* info, const std::function<void()>& work) {
+  ProgressRequest request;
+  request.caption = caption;
+  request.infoLabel = info;
+  request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+  request.onShow = [&work](ProgressWindow&) { work(); };
+  try {
+    Ui().showProgress(request);
+  } catch (const std::exception& e) {
+    // A transfer that stopped with its message (the area gone or damaged).
+    Ui().error(e.what());
+  }
+}
+
+// The list is read again and the row of `folder` made current, with its members as they are now.
+void TDataSentakuBox::showFolderRow(const std::string& folder) {
+  ReadList();
+  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+    if (m_refs[i].child >= 0 || rowAt(static_cast<int>(i))->LocalPath != folder) continue;
+    m_current = static_cast<int>(i);
+    m_view->setCurrentRow(m_current);
+    break;
+  }
+  recomputeKeys();
+}
+
+void TDataSentakuBox::FetchButton() {
+  if (!m_keys.fetchEnabled) return;
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row == nullptr) return;
+  if (row->NetDrive == 1) fetchShared(*row);
+  else bindArea(*row);
+}
+
+void TDataSentakuBox::StoreButton() {
+  if (!m_keys.storeEnabled) return;
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row != nullptr && row->NetDrive == 1) storeShared(*row);
+}
+
+// A blank own slot is bound to the area the operator chooses, and the area's data set is
+// fetched into the slot's working folder. A failed fetch leaves the area's share status alone:
+// the download gives back only a claim it made itself, so another computer's hold survives.
+void TDataSentakuBox::bindArea(TDataSentakuRec& row) {
+  if (!row.EntText.empty()) {
+    Ui().info(kMsgSlotHasData);
+    return;
+  }
+  if (!m_deps.chooseArea) return;
+  TSystemDef& sys = m_deps.state.sys;
+  const std::optional<ServerSentakuResult> area = m_deps.chooseArea(sys.ZenkaiDrive);
+  if (!area) return;
+  sys.ZenkaiDrive = area->mount;
+  if (m_deps.putSysDef) m_deps.putSysDef();
+  TDataSentakuRec bound = row;
+  bound.NetDrive = 1;
+  bound.PasName = area->pasName;
+  bound.EntText = area->name;
+  bound.DispName = bound.EntText;
+  bound.LocalPath = m_list->LocalPathOf(bound);
+  runTransfer(kCaptionFetching, kInfoFetching, [&] { (void)m_list->FetchSharedData(bound, false); });
+  showFolderRow(bound.LocalPath);
+}
+
+void TDataSentakuBox::fetchShared(TDataSentakuRec& row) {
+  if (!Ui().confirm(kMsgFetchConfirm)) return;
+  TDataSentakuRec fetched = row;
+  int result = 0;
+  runTransfer(kCaptionFetching, kInfoFetching, [&] { result = m_list->FetchSharedData(fetched, false); });
+  // The working folder no longer counts as fetched; the area is left as the download left it.
+  if (result == 0) {
+    TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+    info.setConnectMode(ConnectMode::StandAlone);
+    std::error_code ec;
+    if (std::filesystem::is_directory(fetched.LocalPath, ec)) (void)info.SetShareStatus(fetched.LocalPath, kDataStatusFree);
+  }
+  showFolderRow(fetched.LocalPath);
+}
+
+// Before a store every data set that would go to the area is checked: a damaged one must not
+// replace the good copy there. A refused parent is only marked; a refused member stops the
+// store with the library message.
+bool TDataSentakuBox::storeDamageFound(TDataSentakuRec& row) {
+  const std::string& host = m_deps.state.sys.HostName;
+  if (m_deps.dm.RunDataCheckHook(host, row.LocalPath, false, false) == 0) {
+    row.DataStatus = 1;
+    (void)m_list->UpdateDataListRecord(row, true);
+    return true;
+  }
+  if (row.Gassan != 1 && row.Gassan != 2) return false;
+  bool damaged = false;
+  for (TDataListRec& member : row.Children) {
+    if (member.DataStatus == 1) {
+      damaged = true;
+      continue;
+    }
+    if (m_deps.dm.RunDataCheckHook(host, m_list->LocalPathOf(member), false, false) == 0) {
+      member.DataStatus = 1;
+      (void)m_list->UpdateDataListChildRecord(member, true);
+      damaged = true;
+    }
+  }
+  if (damaged) {
+    TMessage2InfoRec box;
+    FillMessage2InfoRec(0, box);
+    for (std::size_t i = 0; i < std::size(kMsgStoreDamaged); ++i) box.Lines[i].Text = kMsgStoreDamaged[i];
+    Ui().showMessage2(box);
+  }
+  return damaged;
+}
+
+void TDataSentakuBox::storeShared(TDataSentakuRec& row) {
+  if (!Ui().confirm(kMsgStoreConfirm)) return;
+  TDataSentakuRec stored = row;
+  if (!storeDamageFound(stored)) {
+    runTransfer(kCaptionStoring, kInfoStoring, [&] { (void)m_list->StoreSharedData(stored, false); });
+  }
+  showFolderRow(stored.LocalPath);
+  if (stored.DataStatus == 1) refreshRow(m_current, true);
+}
+
+// F4 in stand-alone mode: the slot lets go of its area and becomes a blank slot again; the
+// working copy is removed, and a hold this computer had on the area is given back.
+void TDataSentakuBox::unassignShared() {
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row == nullptr || rowAt(m_current) != row || row->NetDrive != 1) return;
+  TMessageInfoRec box;
+  FillMessageInfoRec(box);
+  box.Title = kTitleUnassign;
+  box.Message = kMsgUnassign;
+  box.Details = {"【データ名】", kFullWidthSpace + row->EntText, "【会計期間】", kFullWidthSpace + row->KikanText,
+                 "【共有データフォルダ】", kFullWidthSpace + row->PasName};
+  if (Ui().showMessage(box) != ModalResult::Ok) return;
+  const std::string area = WithoutTrailingSeparator(row->PasName);
+  const std::string working = row->LocalPath;
+  if (DataSetHeld(m_deps.dm, working)) {
+    Ui().warning(kMsgSharedInUse);
+    return;
+  }
+  const bool fetched = row->KyoyuLock == 1;
+  row->PasName = working;
+  row->NetDrive = 0;
+  row->KyoyuLock = 0;
+  (void)m_list->UpdateDataListRecord(*row, true);
+  std::error_code ec;
+  const bool removed = !std::filesystem::exists(working, ec) || m_deps.dm.LocRmDir(working, 0);
+  if (removed && fetched && std::filesystem::is_directory(area, ec)) {
+    TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+    info.setConnectMode(ConnectMode::StandAlone);
+    TDataInfomationRec rec;
+    ShareAreaLock lock(area);
+    if (lock.held() && info.ReadIniFile(area, std::string(), rec) && rec.SHARE_STATUS == kDataStatusInUse &&
+        rec.SHARE_OPCODE == m_deps.state.sys.OpCode)
+      (void)info.SetShareStatus(area, kDataStatusFree);
+  }
+  refreshRow(m_current, false);
+}
+
+// --- The cloud button ---
+
+void TDataSentakuBox::libraryMessage(int kind, std::initializer_list<const char*> lines) {
+  TMessage2InfoRec box;
+  FillMessage2InfoRec(kind, box);
+  std::size_t i = 0;
+  for (const char* line : lines) box.Lines[i++].Text = line;
+  Ui().showMessage2(box);
+}
+
+void TDataSentakuBox::CloudButton() {
+  if (!CloudAvailable() || !m_keys.cloudEnabled || !m_deps.cloudSettings) return;
+  TDataListRec* current = rowAt(m_current);
+  TDataSentakuRec* row = parentAt(m_current);
+  if (current == nullptr) return;
+  if (server()) {
+    FolderCheck check = FolderCheck::Failed;
+    try {
+      check = CheckFolder(row->LocalPath);
+    } catch (const std::exception& e) {
+      Ui().error(e.what());
+    }
+    if (check != FolderCheck::DataPresent) {
+      refreshRow(m_current, check == FolderCheck::Damaged);
+      return;
+    }
+  }
+  const std::int64_t version = std::int64_t{current->VerMajor} * 65536 + current->VerMinor1 * 256 + current->VerMinor2;
+  if (version <= std::int64_t{11} * 65536) {
+    libraryMessage(2, {kMsgCloudOldVersion[0], kMsgCloudOldVersion[1]});
+    return;
+  }
+  if (current->Gassan == 1 || current->Gassan == 2 || current->Gassan == kGassanMember) {
+    libraryMessage(2, {kMsgCloudGassan});
+    return;
+  }
+  if (row->NetDrive == 1 && row->KyoyuLock == 0) {
+    libraryMessage(2, {kMsgCloudStored[0], kMsgCloudStored[1], kMsgCloudStored[2]});
+    return;
+  }
+  const std::string folder = row->LocalPath;
+  if (m_deps.dm.RunDataCheckHook(m_deps.state.sys.HostName, folder, false, false) == 0) {
+    refreshRow(m_current, true);
+    return;
+  }
+  if (!m_deps.mayStartTusinSettei || !m_deps.mayStartTusinSettei()) {
+    libraryMessage(0, {kMsgTusinSetteiRefused[0], kMsgTusinSetteiRefused[1], kMsgTusinSetteiRefused[2]});
+    return;
+  }
+  if (!m_info->IsDataPasswordAuth(folder) || !m_info->IsDataSiyouKengen(folder)) return;
+  CloudSettingsAnswer answer = m_deps.cloudSettings(folder);
+  while (answer.cloudLine && answer.sendResult >= 1 && answer.sendResult <= 9) {
+    Ui().error(kMsgCloudSendFailed);
+    answer = m_deps.cloudSettings(folder);
+  }
+  const std::uint8_t cloud = answer.cloudLine ? 1 : 0;
+  IniFile ini(m_info->iniFilePath(folder));
+  ini.writeInteger(kSectionDataInfo, "CLOUD_SHARE", cloud);
+  if (!ini.save()) Ui().warning(Format(kMsgFolderCreateFailed, {ini.path()}));
+  row->Cloud = cloud;
+  (void)m_list->UpdateDataListRecord(*row, true);
+  if (row->NetDrive == 1 && row->KyoyuLock == 1) {
+    // The area takes the setting at once; the data set stays with this computer.
+    TDataSentakuRec stored = *row;
+    if (m_list->StoreSharedData(stored, true) == 1) {
+      TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+      info.setConnectMode(ConnectMode::StandAlone);
+      const std::string area = WithoutTrailingSeparator(stored.PasName);
+      {
+        ShareAreaLock lock(area);
+        if (lock.held()) (void)info.SetShareStatus(area, kDataStatusInUse);
+      }
+      (void)info.SetShareStatus(folder, kDataStatusInUse);
+      stored.KyoyuLock = 1;
+      (void)m_list->UpdateDataListRecord(stored, true);
+      for (TDataListRec& member : stored.Children) {
+        (void)info.SetShareStatus(m_list->LocalPathOf(member), kDataStatusInUse);
+        member.KyoyuLock = 1;
+        (void)m_list->UpdateDataListChildRecord(member, true);
+      }
+    }
+  }
+  showFolderRow(folder);
 }
 
 }  // namespace zr

@@ -24,15 +24,11 @@
 #include "selection/forms/data_list_printer.h"
 #include "selection/forms/data_sentaku_print_dialog.h"
 #include "selection/forms/data_syosai_info_dialog.h"
+#include "selection/forms/sentaku_grid.h"
 
 namespace zr {
 
 namespace {
-
-// Colours are kept in blue-green-red order, as the product stores them.
-QColor bgr(Color c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
 
 constexpr int kGridWidth = 1000;
 
@@ -51,14 +47,15 @@ std::unique_ptr<TDataSyosaiInfoBoxView> DataSentakuDialog::createDetailsView(TDa
 }
 
 void DataSentakuDialog::printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
-                                  const std::vector<TDataListRec>& rows) {
-  TGamenKeyValue settings(store, "DataSentakuBox", opCode);
+                                  const std::vector<TDataListRec>& rows, bool shared) {
+  TGamenKeyValue settings(store, shared ? "ServerSentakuBox" : "DataSentakuBox", opCode);
   (void)settings.Load();
   TDataSentakuPrintDlg dlg(settings);
-  DataSentakuPrintDialog view(QApplication::activeModalWidget());
+  DataSentakuPrintDialog view(QApplication::activeModalWidget(), shared);
   PrintOptions options;
   if (dlg.execute(view, options) != ModalResult::Ok) return;
-  PreviewDataList(TPrDataList(kPrintTitle, rows, commonDir), options, QApplication::activeModalWidget());
+  PreviewDataList(TPrDataList(shared ? kPrintTitleShared : kPrintTitle, rows, commonDir), options,
+                  QApplication::activeModalWidget());
 }
 
 DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nullptr), m_box(box) {
@@ -125,6 +122,9 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.SearchCancelButton(); });
   connect(m_info, &QPushButton::clicked, this, [this] { m_box.InfoButton(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.RefreshButton(); });
+  connect(m_fetch, &QPushButton::clicked, this, [this] { m_box.FetchButton(); });
+  connect(m_store, &QPushButton::clicked, this, [this] { m_box.StoreButton(); });
+  connect(m_cloud, &QPushButton::clicked, this, [this] { m_box.CloudButton(); });
   connect(m_autoSync, &QCheckBox::toggled, this, [this](bool on) {
     if (!m_filling) m_box.AutoSyncChanged(on);
     m_grid->setFocus();
@@ -149,42 +149,13 @@ void DataSentakuDialog::setWindowCaption(const std::string& caption) { setWindow
 
 void DataSentakuDialog::setLayout(const SentakuGridLayout& layout) {
   m_layout = layout;
-  for (int c = 0; c < kSentakuColumns; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    m_model->setHeaderData(c, Qt::Horizontal, toQString(layout.headers[i]));
-    // Hidden columns stay in the model; they only take no room.
-    m_grid->setColumnHidden(c, layout.widths[i] == 0);
-    if (layout.widths[i] > 0) m_grid->setColumnWidth(c, layout.widths[i]);
-  }
+  ApplySentakuLayout(*m_grid, *m_model, layout);
 }
 
-void DataSentakuDialog::paintRow(int index, const SentakuGridRow& row) {
-  for (int c = 0; c < kSentakuColumns; ++c) {
-    QString text = toQString(row.cells[static_cast<std::size_t>(c)]);
-    if (c == kColCloud) text = row.cloudIcon ? QStringLiteral("☁") : QString();
-    if (c == kColLock) text = row.lockIcon ? QStringLiteral("🔒") : QString();
-    if (c == kColShared) text = row.sharedIcon ? QStringLiteral("共") : QString();
-    auto* item = new QStandardItem(text);
-    if (c == kColNo || c == kColNendo) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_model->setItem(index, c, item);
-  }
-}
+void DataSentakuDialog::paintRow(int index, const SentakuGridRow& row) { PaintSentakuRow(*m_model, index, row); }
 
 void DataSentakuDialog::repaintColours() {
-  const int current = m_grid->currentIndex().row();
-  for (int r = 0; r < m_model->rowCount() && r < static_cast<int>(m_rows.size()); ++r) {
-    const SentakuGridRow& row = m_rows[static_cast<std::size_t>(r)];
-    QColor back = bgr(m_layout.colors[r % 2 == 0 ? 0 : 1]);
-    if (row.red) back = QColor(255, 0, 0);
-    QColor text = r == current ? bgr(m_layout.colors[2]) : QColor(Qt::black);
-    if (row.grey) text = QColor(0x80, 0x80, 0x80);
-    for (int c = 0; c < kSentakuColumns; ++c) {
-      if (QStandardItem* item = m_model->item(r, c)) {
-        item->setBackground(back);
-        item->setForeground(text);
-      }
-    }
-  }
+  ColourSentakuRows(*m_model, m_rows, m_layout, m_grid->currentIndex().row());
 }
 
 void DataSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {

@@ -38,9 +38,9 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   static std::unique_ptr<TDataListKensakuBoxView> createSearchView();
   static std::unique_ptr<TDataSyosaiInfoBoxView> createDetailsView(TDataSyosaiInfoBox& details);
   /// F8: the print dialog (its orientation kept in `store` for the operator) and the preview
-  /// of the shown rows.
+  /// of the shown rows; `shared` for the shared area list.
   static void printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
-                        const std::vector<TDataListRec>& rows);
+                        const std::vector<TDataListRec>& rows, bool shared = false);
 
   BsdiView& bsdiView() override { return *this; }
   void setWindowCaption(const std::string& caption) override;
