@@ -21,6 +21,7 @@
 #include "selection/data_list_print.h"
 #include "selection/data_list_refresh.h"
 #include "selection/data_syosai_info_box.h"
+#include "selection/sentaku_grid_rows.h"
 #include "selection/shared_area_files.h"
 
 namespace zr {
@@ -31,8 +32,6 @@ constexpr const char* kFullWidthSpace = "　";
 constexpr const char* kDetailDataFolder = "【データフォルダ】";
 constexpr const char* kDetailOperator = "【オペレータ】";
 constexpr const char* kDetailOperatorName = "【オペレータ名】";
-constexpr const char* kSortUp = "▲";
-constexpr const char* kSortDown = "▼";
 constexpr const char* kSharedWarning[] = {
     "更新前データは共有データ領域で管理されています。",
     "今回指定した保存先では他のオペレータとデータが共有できません。",
@@ -87,27 +86,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
   const auto cb = std::filesystem::weakly_canonical(b, ec2);
   if (ec1 || ec2) return a == b;
   return ca.lexically_normal() == cb.lexically_normal();
-}
-
-// Whether any condition of the record would filter.
-bool hasConditions(const TDataKensakuRec& c) {
-  return c.DataType != 0 || !TrimBlanks(c.DataCode).empty() || !c.DataName.empty() || c.Tanto != 0 ||
-         !c.DataVer.empty();
-}
-
-// Clears the conditions; the operator, list type and sort stay.
-void clearConditions(TDataKensakuRec& c) {
-  c.DataType = 0;
-  c.CodeType = 0;
-  c.DataCode.clear();
-  c.DataName.clear();
-  c.Tanto = 0;
-  c.DataVer.clear();
-  c.DataVer2.clear();
-}
-
-bool sortableColumn(int column) {
-  return column == kColNo || column == kColCode || (column >= kColName && column <= kColVersion);
 }
 
 }  // namespace
@@ -245,8 +223,8 @@ void TDataSentakuBox::BeforeShow() {
   if (!KensakuSelectRecord(m_deps.dm, sys.OpCode, KensakuListType::DataList, m_searchCurrent))
     m_searchCurrent = EmptyKensakuRec(sys.OpCode, KensakuListType::DataList);
   m_inForce = m_searchCurrent;
-  if (!m_inForce.JyokenUse) clearConditions(m_inForce);
-  m_view->setSearchMarked(hasConditions(m_inForce));
+  if (!m_inForce.JyokenUse) ClearKensakuConditions(m_inForce);
+  m_view->setSearchMarked(KensakuConditionsSet(m_inForce));
   if (m_jyokenSet) {
     const std::int32_t col = m_inForce.SortCol;
     const std::int32_t desc = m_inForce.SortDesc;
@@ -319,45 +297,23 @@ SentakuGridRow TDataSentakuBox::gridRowOf(const TDataListRec& row, int parentInd
 
 void TDataSentakuBox::fillGrid() {
   // Headers, with the sort mark on the sort column.
-  for (int col : {kColNo, kColCode, kColName, kColNendo, kColKikan, kColFolder, kColVersion}) {
-    std::string header = kHeaders[col];
-    const int sortCol = sortableColumn(m_sortCol) ? m_sortCol : kColNo;
-    if (col == sortCol) header += m_sortDesc ? kSortDown : kSortUp;
-    m_layout.headers[static_cast<std::size_t>(col)] = header;
-  }
+  MarkSortColumn(m_layout.headers, kHeaders, m_sortCol, m_sortDesc);
   m_view->setLayout(m_layout);
+  m_refs = ShownSentakuRows(m_inForce, m_rows);
   m_grid.clear();
-  m_refs.clear();
-  for (std::size_t p = 0; p < m_rows.size(); ++p) {
-    const TDataSentakuRec& parent = m_rows[p];
-    if (!KensakuMatches(m_inForce, parent)) continue;
-    m_grid.push_back(gridRowOf(parent, static_cast<int>(p), -1));
-    m_refs.push_back({static_cast<int>(p), -1});
-    for (std::size_t k = 0; k < parent.Children.size(); ++k) {
-      m_grid.push_back(gridRowOf(parent.Children[k], static_cast<int>(p), static_cast<int>(k)));
-      m_refs.push_back({static_cast<int>(p), static_cast<int>(k)});
-    }
-  }
+  for (std::size_t i = 0; i < m_refs.size(); ++i)
+    m_grid.push_back(gridRowOf(*rowAt(static_cast<int>(i)), m_refs[i].parent, m_refs[i].child));
   m_view->setRows(m_grid);
 }
 
-TDataListRec* TDataSentakuBox::rowAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  const RowRef& ref = m_refs[static_cast<std::size_t>(gridRow)];
-  TDataSentakuRec& parent = m_rows[static_cast<std::size_t>(ref.parent)];
-  if (ref.child < 0) return &parent;
-  return &parent.Children[static_cast<std::size_t>(ref.child)];
-}
+TDataListRec* TDataSentakuBox::rowAt(int gridRow) { return SentakuRowAt(m_rows, m_refs, gridRow); }
 
 std::string TDataSentakuBox::RowFolder(int gridRow) {
   const TDataListRec* row = rowAt(gridRow);
   return row != nullptr ? row->LocalPath : std::string();
 }
 
-TDataSentakuRec* TDataSentakuBox::parentAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  return &m_rows[static_cast<std::size_t>(m_refs[static_cast<std::size_t>(gridRow)].parent)];
-}
+TDataSentakuRec* TDataSentakuBox::parentAt(int gridRow) { return SentakuParentAt(m_rows, m_refs, gridRow); }
 
 void TDataSentakuBox::recomputeKeys() {
   const TSystemDef& sys = m_deps.state.sys;
@@ -387,7 +343,7 @@ void TDataSentakuBox::recomputeKeys() {
   m_keys = SentakuKeyCaptions(in);
   if (m_syoriType == 2 || m_syoriType == 3 || m_syoriType == 4) m_keys.cloudVisible = false;
   if (!CloudAvailable()) m_keys.cloudVisible = false;
-  if (!hasConditions(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
+  if (!KensakuConditionsSet(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
   m_view->setKeys(m_keys);
 }
 
@@ -710,7 +666,7 @@ void TDataSentakuBox::FunctionKey(int number) {
 }
 
 void TDataSentakuBox::HeaderClicked(int column) {
-  if (!sortableColumn(column)) return;
+  if (!SentakuSortableColumn(column)) return;
   const int col = column == kColNo ? 0 : column;
   if (col == m_sortCol) m_sortDesc = !m_sortDesc;
   else {
@@ -813,7 +769,7 @@ void TDataSentakuBox::RefreshButton() {
 }
 
 void TDataSentakuBox::SearchCancelButton() {
-  clearConditions(m_inForce);
+  ClearKensakuConditions(m_inForce);
   m_jyokenSet = false;
   m_view->setSearchMarked(false);
   ReadList();

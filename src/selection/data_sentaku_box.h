@@ -21,6 +21,7 @@
 #include "selection/data_place_list.h"
 #include "selection/data_sentaku_box_view.h"
 #include "selection/data_sentaku_list_ctl.h"
+#include "selection/sentaku_grid_rows.h"
 #include "selection/server_sentaku_box.h"
 
 namespace zr {
@@ -219,10 +220,6 @@ class TDataSentakuBox final : public ModuleForm {
   void BeforeShow() override;
 
  private:
-  struct RowRef {
-    int parent = -1;
-    int child = -1;  ///< -1 for the parent row itself
-  };
   TDataListRec* rowAt(int gridRow);
   TDataSentakuRec* parentAt(int gridRow);
   void buildLayout();
@@ -263,7 +260,7 @@ class TDataSentakuBox final : public ModuleForm {
   TDataKensakuRec m_inForce;
   TDataKensakuRec m_searchCurrent;
   TDataSentakuRecArray m_rows;
-  std::vector<RowRef> m_refs;  ///< grid row -> list row
+  std::vector<SentakuRowRef> m_refs;  ///< grid row -> list row
   std::vector<SentakuGridRow> m_grid;
   SentakuGridLayout m_layout;
   SentakuKeyState m_keys;

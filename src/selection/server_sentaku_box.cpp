@@ -21,6 +21,7 @@
 #include "selection/data_list_print.h"
 #include "selection/data_sentaku_box.h"
 #include "selection/data_syosai_info_box.h"
+#include "selection/sentaku_grid_rows.h"
 #include "selection/server_data_list.h"
 #include "selection/server_sentaku_box_view.h"
 
@@ -34,8 +35,6 @@ constexpr const char* kFullWidthSpace = "　";
 constexpr const char* kDetailDataName = "【データ名】";
 constexpr const char* kDetailPeriod = "【会計期間】";
 constexpr const char* kDetailDataFolder = "【データフォルダ】";
-constexpr const char* kSortUp = "▲";
-constexpr const char* kSortDown = "▼";
 
 const char* const kHeaders[kSentakuColumns] = {"No",  "コード", "ｸﾗｳﾄﾞ", "データ名  ", "会計年度", "会計期間",
                                                "データフォルダ", "バージョン", "鍵", "共有", "", "共有値", "", "",
@@ -45,15 +44,6 @@ std::string num(std::int64_t v) { return Format("%d", {v}); }
 
 bool isBlankArea(const TDataListRec& row) {
   return row.EntText.empty() || row.EntText == kBlankAreaName || row.EntText == kNewAreaName;
-}
-
-bool sortableColumn(int column) {
-  return column == kColNo || column == kColCode || (column >= kColName && column <= kColVersion);
-}
-
-bool conditionsSet(const TDataKensakuRec& c) {
-  return c.DataType != 0 || !TrimBlanks(c.DataCode).empty() || !c.DataName.empty() || c.Tanto != 0 ||
-         !c.DataVer.empty();
 }
 
 }  // namespace
@@ -81,24 +71,15 @@ TServerSentakuBox::TServerSentakuBox(Deps deps, std::string drive)
 
 TServerSentakuBox::~TServerSentakuBox() = default;
 
-bool TServerSentakuBox::searchActive() const { return conditionsSet(m_search); }
+bool TServerSentakuBox::searchActive() const { return KensakuConditionsSet(m_search); }
 
 void TServerSentakuBox::load() {
   const TSystemDef& sys = m_deps.dm.state().sys;
   // The operator's conditions of the shared list; a failed read was reported and leaves none.
   if (!KensakuSelectRecord(m_deps.dm, sys.OpCode, KensakuListType::SharedAreaList, m_search))
     m_search = EmptyKensakuRec(sys.OpCode, KensakuListType::SharedAreaList);
-  if (!m_search.JyokenUse) {
-    const TDataKensakuRec empty = EmptyKensakuRec(sys.OpCode, KensakuListType::SharedAreaList);
-    m_search.DataType = empty.DataType;
-    m_search.CodeType = empty.CodeType;
-    m_search.DataCode.clear();
-    m_search.DataName.clear();
-    m_search.Tanto = 0;
-    m_search.DataVer.clear();
-    m_search.DataVer2.clear();
-  }
-  if (m_search.SortCol > 0 && sortableColumn(m_search.SortCol)) {
+  if (!m_search.JyokenUse) ClearKensakuConditions(m_search);
+  if (m_search.SortCol > 0 && SentakuSortableColumn(m_search.SortCol)) {
     m_sortCol = m_search.SortCol;
     m_sortDesc = m_search.SortDesc != 0;
   }
@@ -179,41 +160,19 @@ SentakuGridRow TServerSentakuBox::gridRowOf(const TDataListRec& row, int parentI
 }
 
 void TServerSentakuBox::fillGrid() {
-  const int sortCol = sortableColumn(m_sortCol) ? m_sortCol : kColNo;
-  for (int col : {kColNo, kColCode, kColName, kColNendo, kColKikan, kColFolder, kColVersion}) {
-    std::string header = kHeaders[col];
-    if (col == sortCol) header += m_sortDesc ? kSortDown : kSortUp;
-    m_layout.headers[static_cast<std::size_t>(col)] = header;
-  }
+  MarkSortColumn(m_layout.headers, kHeaders, m_sortCol, m_sortDesc);
+  m_refs = ShownSentakuRows(m_search, m_rows);
   m_grid.clear();
-  m_refs.clear();
-  for (std::size_t p = 0; p < m_rows.size(); ++p) {
-    const TDataSentakuRec& parent = m_rows[p];
-    if (!KensakuMatches(m_search, parent)) continue;
-    m_grid.push_back(gridRowOf(parent, static_cast<int>(p), -1));
-    m_refs.push_back({static_cast<int>(p), -1});
-    for (std::size_t k = 0; k < parent.Children.size(); ++k) {
-      m_grid.push_back(gridRowOf(parent.Children[k], static_cast<int>(p), static_cast<int>(k)));
-      m_refs.push_back({static_cast<int>(p), static_cast<int>(k)});
-    }
-  }
+  for (std::size_t i = 0; i < m_refs.size(); ++i)
+    m_grid.push_back(gridRowOf(*rowAt(static_cast<int>(i)), m_refs[i].parent, m_refs[i].child));
   if (m_view == nullptr) return;
   m_view->setLayout(m_layout);
   m_view->setRows(m_grid);
 }
 
-TDataListRec* TServerSentakuBox::rowAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  const RowRef& ref = m_refs[static_cast<std::size_t>(gridRow)];
-  TDataSentakuRec& parent = m_rows[static_cast<std::size_t>(ref.parent)];
-  if (ref.child < 0) return &parent;
-  return &parent.Children[static_cast<std::size_t>(ref.child)];
-}
+TDataListRec* TServerSentakuBox::rowAt(int gridRow) { return SentakuRowAt(m_rows, m_refs, gridRow); }
 
-TDataSentakuRec* TServerSentakuBox::parentAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  return &m_rows[static_cast<std::size_t>(m_refs[static_cast<std::size_t>(gridRow)].parent)];
-}
+TDataSentakuRec* TServerSentakuBox::parentAt(int gridRow) { return SentakuParentAt(m_rows, m_refs, gridRow); }
 
 // ESC, F1 help, F2 copy (a named area) or paste (a blank area while one is held), F4 add,
 // F5 delete (a named area), F8 print and F12 choose; member rows offer only what their parent
@@ -287,7 +246,7 @@ void TServerSentakuBox::currentChanged(int row) {
 }
 
 void TServerSentakuBox::headerClicked(int column) {
-  if (!sortableColumn(column)) return;
+  if (!SentakuSortableColumn(column)) return;
   const int col = column == kColNo ? 0 : column;
   if (col == m_sortCol) {
     m_sortDesc = !m_sortDesc;
@@ -315,16 +274,7 @@ void TServerSentakuBox::refreshButton() {
   std::string question = std::string(kMsgRefreshConfirm);
   if (searchActive()) question = std::string(kMsgSearchReleased) + "\r" + question;
   if (!m_deps.ui.confirm(question)) return;
-  if (searchActive()) {
-    const TDataKensakuRec empty = EmptyKensakuRec(m_search.OpCode, KensakuListType::SharedAreaList);
-    m_search.DataType = empty.DataType;
-    m_search.CodeType = empty.CodeType;
-    m_search.DataCode.clear();
-    m_search.DataName.clear();
-    m_search.Tanto = 0;
-    m_search.DataVer.clear();
-    m_search.DataVer2.clear();
-  }
+  ClearKensakuConditions(m_search);
   m_copySource = -1;
   ProgressRequest request;
   request.caption = kCaptionRefreshing;

@@ -19,6 +19,7 @@
 #include "selection/data_sentaku_box_view.h"
 #include "selection/data_sentaku_keys.h"
 #include "selection/data_sentaku_list_ctl.h"
+#include "selection/sentaku_grid_rows.h"
 
 namespace zr {
 
@@ -117,10 +118,6 @@ class TServerSentakuBox final {
   bool searchActive() const;
 
  private:
-  struct RowRef {
-    int parent = -1;
-    int child = -1;
-  };
   void listDrives(const std::string& wanted);
   void showDrives();
   void readAreas(bool rebuild);
@@ -145,7 +142,7 @@ class TServerSentakuBox final {
   std::string m_shareRoot;
   TDataKensakuRec m_search;
   TDataSentakuRecArray m_rows;
-  std::vector<RowRef> m_refs;
+  std::vector<SentakuRowRef> m_refs;
   std::vector<SentakuGridRow> m_grid;
   SentakuGridLayout m_layout;
   SentakuKeyState m_keys;

@@ -62,15 +62,7 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   setObjectName(QStringLiteral("DataSentakuBox"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* keys = new QHBoxLayout();
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    auto* b = new QPushButton(toQString(SentakuKeyPrefix(static_cast<SentakuKey>(i))), this);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    keys->addWidget(b);
-    m_keys[i] = b;
-  }
-  layout->addLayout(keys);
+  m_keys = AddSentakuKeyBar(*this, *layout);
 
   auto* tools = new QHBoxLayout();
   m_search = new QPushButton(QStringLiteral("検索"), this);
@@ -93,19 +85,7 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   }
   layout->addLayout(tools);
 
-  m_model = new QStandardItemModel(0, kSentakuColumns, this);
-  m_grid = new QTableView(this);
-  m_grid->setModel(m_model);
-  m_grid->verticalHeader()->setVisible(false);
-  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_grid->horizontalHeader()->setSectionsClickable(true);
-  m_grid->setWordWrap(false);
-  m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-  m_grid->setMinimumSize(kGridWidth, 360);
-  m_grid->installEventFilter(this);
-  layout->addWidget(m_grid, 1);
+  m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 360);
 
   m_searchBox = new QLabel(m_grid);
   m_searchBox->setAutoFillBackground(true);
@@ -161,9 +141,7 @@ void DataSentakuDialog::repaintColours() {
 void DataSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
   m_filling = true;
   m_rows = rows;
-  m_model->removeRows(0, m_model->rowCount());
-  m_model->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) paintRow(i, rows[static_cast<std::size_t>(i)]);
+  FillSentakuRows(*m_model, rows);
   repaintColours();
   m_filling = false;
 }
@@ -189,10 +167,7 @@ void DataSentakuDialog::setCurrentRow(int row) {
 }
 
 void DataSentakuDialog::setKeys(const SentakuKeyState& keys) {
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    m_keys[i]->setText(toQString(keys.captions[i]));
-    m_keys[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
-  }
+  ShowSentakuKeys(m_keys, keys);
   m_search->setEnabled(keys.searchEnabled);
   m_searchCancel->setEnabled(keys.searchEnabled && keys.searchCancelVisible);
   m_search->setVisible(keys.searchVisible);
@@ -256,14 +231,8 @@ void DataSentakuDialog::closeEvent(QCloseEvent* event) {
 }
 
 void DataSentakuDialog::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    m_box.EscapeKey();
-  } else if (key == Qt::Key_F12) {
-    m_box.Choose();
-  } else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-    m_box.FunctionKey(key - Qt::Key_F1 + 1);
-  } else {
+  if (!DispatchSentakuKey(
+          *event, [this] { m_box.EscapeKey(); }, [this] { m_box.Choose(); }, [this](int n) { m_box.FunctionKey(n); })) {
     QDialog::keyPressEvent(event);
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "library/forms/bsdi_dialog.h"
 #include "selection/data_sentaku_box_view.h"
+#include "selection/forms/sentaku_grid.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,7 +74,7 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   TDataSentakuBox& m_box;
   QTableView* m_grid = nullptr;
   QStandardItemModel* m_model = nullptr;
-  std::array<QPushButton*, kSentakuKeyCount> m_keys{};
+  SentakuKeyButtons m_keys{};
   QPushButton* m_search = nullptr;
   QPushButton* m_searchCancel = nullptr;
   QPushButton* m_info = nullptr;

@@ -1,6 +1,10 @@
 #include "selection/forms/sentaku_grid.h"
 
+#include <QBoxLayout>
 #include <QColor>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -16,6 +20,60 @@ QColor bgr(Color c) {
 }
 
 }  // namespace
+
+SentakuKeyButtons AddSentakuKeyBar(QWidget& owner, QBoxLayout& layout) {
+  SentakuKeyButtons buttons{};
+  auto* bar = new QHBoxLayout();
+  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
+    auto* b = new QPushButton(toQString(SentakuKeyPrefix(static_cast<SentakuKey>(i))), &owner);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    buttons[i] = b;
+  }
+  layout.addLayout(bar);
+  return buttons;
+}
+
+void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys) {
+  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
+    buttons[i]->setText(toQString(keys.captions[i]));
+    buttons[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
+  }
+}
+
+QTableView* AddSentakuGrid(QWidget& owner, QBoxLayout& layout, QStandardItemModel*& model, int width, int height) {
+  model = new QStandardItemModel(0, kSentakuColumns, &owner);
+  auto* grid = new QTableView(&owner);
+  grid->setModel(model);
+  grid->verticalHeader()->setVisible(false);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->horizontalHeader()->setSectionsClickable(true);
+  grid->setWordWrap(false);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+  grid->setMinimumSize(width, height);
+  grid->installEventFilter(&owner);
+  layout.addWidget(grid, 1);
+  return grid;
+}
+
+bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& escape,
+                        const std::function<void()>& choose, const std::function<void(int)>& functionKey) {
+  const int key = event.key();
+  if (key == Qt::Key_Escape) escape();
+  else if (key == Qt::Key_F12) choose();
+  else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) functionKey(key - Qt::Key_F1 + 1);
+  else return false;
+  return true;
+}
+
+void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow>& rows) {
+  model.removeRows(0, model.rowCount());
+  model.setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) PaintSentakuRow(model, i, rows[static_cast<std::size_t>(i)]);
+}
 
 void ApplySentakuLayout(QTableView& grid, QStandardItemModel& model, const SentakuGridLayout& layout) {
   for (int c = 0; c < kSentakuColumns; ++c) {

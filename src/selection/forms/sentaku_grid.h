@@ -1,17 +1,39 @@
-// The grids of the data selection and of the shared data choice: the twenty cells of a row
-// (the hidden ones kept in the model), their icons, the column headers and widths, and the row
-// colours (even and odd backgrounds, red for damaged data, grey text for data that must not be
-// updated, the current row's text colour). Plain functions over the Qt model and view.
+// The grids and key bars of the data selection and of the shared data choice: the function-key
+// bar, the grid over a model that keeps all twenty cells of a row (the hidden ones too), their
+// icons, the column headers and widths, the row colours (even and odd backgrounds, red for
+// damaged data, grey text for data that must not be updated, the current row's text colour),
+// and the keys of the bar. Plain functions over the Qt widgets; the dialogs own the widgets.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "selection/data_sentaku_box_view.h"
+#include "selection/data_sentaku_keys.h"
 
+class QBoxLayout;
+class QKeyEvent;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QWidget;
 
 namespace zr {
+
+using SentakuKeyButtons = std::array<QPushButton*, kSentakuKeyCount>;
+
+/// The bar of ESC, F1 to F8 and F12 (bare prefixes until the captions come), added to `layout`.
+SentakuKeyButtons AddSentakuKeyBar(QWidget& owner, QBoxLayout& layout);
+/// The captions of the bar; a bare prefix disables its key.
+void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys);
+/// The grid over a new model of twenty columns, one row selected at a time, added to `layout`.
+QTableView* AddSentakuGrid(QWidget& owner, QBoxLayout& layout, QStandardItemModel*& model, int width, int height);
+/// ESC, F12 and F1 to F8 go to their handlers; false for any other key.
+bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& escape,
+                        const std::function<void()>& choose, const std::function<void(int)>& functionKey);
+/// Replaces every row of the model.
+void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow>& rows);
 
 /// Headers and widths; a column of width 0 is hidden but keeps its values.
 void ApplySentakuLayout(QTableView& grid, QStandardItemModel& model, const SentakuGridLayout& layout);

@@ -32,17 +32,8 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
   setWindowTitle(toQString(kServerSentakuTitle));
   auto* layout = new QVBoxLayout(this);
 
-  auto* keys = new QHBoxLayout();
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    const auto key = static_cast<SentakuKey>(i);
-    auto* b = new QPushButton(toQString(SentakuKeyPrefix(key)), this);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    b->setVisible(std::find(kUnusedKeys.begin(), kUnusedKeys.end(), key) == kUnusedKeys.end());
-    keys->addWidget(b);
-    m_keys[i] = b;
-  }
-  layout->addLayout(keys);
+  m_keys = AddSentakuKeyBar(*this, *layout);
+  for (SentakuKey key : kUnusedKeys) m_keys[static_cast<std::size_t>(key)]->hide();
 
   auto* tools = new QHBoxLayout();
   m_drives = new QComboBox(this);
@@ -62,18 +53,7 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
   }
   layout->addLayout(tools);
 
-  m_model = new QStandardItemModel(0, kSentakuColumns, this);
-  m_grid = new QTableView(this);
-  m_grid->setModel(m_model);
-  m_grid->verticalHeader()->setVisible(false);
-  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_grid->setWordWrap(false);
-  m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-  m_grid->setMinimumSize(kGridWidth, 320);
-  m_grid->installEventFilter(this);
-  layout->addWidget(m_grid, 1);
+  m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 320);
 
   for (std::size_t i = 1; i <= 8; ++i)
     connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.functionKey(static_cast<int>(i)); });
@@ -124,9 +104,7 @@ void ServerSentakuDialog::repaintColours() {
 void ServerSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
   m_filling = true;
   m_rows = rows;
-  m_model->removeRows(0, m_model->rowCount());
-  m_model->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) PaintSentakuRow(*m_model, i, rows[static_cast<std::size_t>(i)]);
+  FillSentakuRows(*m_model, rows);
   repaintColours();
   m_filling = false;
 }
@@ -139,10 +117,7 @@ void ServerSentakuDialog::setCurrentRow(int row) {
 }
 
 void ServerSentakuDialog::setKeys(const SentakuKeyState& keys) {
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    m_keys[i]->setText(toQString(keys.captions[i]));
-    m_keys[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
-  }
+  ShowSentakuKeys(m_keys, keys);
 }
 
 ModalResult ServerSentakuDialog::showModal() {
@@ -165,14 +140,8 @@ void ServerSentakuDialog::reject() {
 }
 
 void ServerSentakuDialog::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    m_box.escapeKey();
-  } else if (key == Qt::Key_F12) {
-    m_box.choose();
-  } else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-    m_box.functionKey(key - Qt::Key_F1 + 1);
-  } else {
+  if (!DispatchSentakuKey(
+          *event, [this] { m_box.escapeKey(); }, [this] { m_box.choose(); }, [this](int n) { m_box.functionKey(n); })) {
     QDialog::keyPressEvent(event);
     return;
   }

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include "selection/forms/sentaku_grid.h"
 #include "selection/server_sentaku_box_view.h"
 
 class QCheckBox;
@@ -57,7 +58,7 @@ class ServerSentakuDialog final : public QDialog, public TServerSentakuBoxView {
   QPushButton* m_connect = nullptr;
   QCheckBox* m_autoRebuild = nullptr;
   QPushButton* m_refresh = nullptr;
-  std::array<QPushButton*, kSentakuKeyCount> m_keys{};
+  SentakuKeyButtons m_keys{};
   QTableView* m_grid = nullptr;
   QStandardItemModel* m_model = nullptr;
   SentakuGridLayout m_layout;

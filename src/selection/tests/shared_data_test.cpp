@@ -339,6 +339,56 @@ TEST_F(SharedDataTest, TheButtonsFetchAndStoreAfterTheirConfirmations) {
                              }));
 }
 
+// Before a store the data check looks at what would go to the area: a refused data set is
+// marked damaged and not stored; a damaged member stops the store with the library message.
+TEST_F(SharedDataTest, AStoreChecksForDamageFirst) {
+  a->h.state.sys.DataCheckKbn = 1;
+  a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET ENTTEXT='共有会社' WHERE REC=2;");
+  struct Row {
+    const char* name;
+    int check;  // the data check's answer for the parent
+    bool damagedMember;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"the data check refuses the data set", 0, false, {"confirmation: 共有データの保管を行います。よろしいですか？"}},
+      {"a member is damaged", 1, true,
+       {"confirmation: 共有データの保管を行います。よろしいですか？",
+        "message2[警告]: 合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
+        "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+        "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TDataSentakuRec fetched = a->row();
+    ASSERT_EQ(a->list->FetchSharedData(fetched, true), 1);
+    a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET DATA_STATUS=0, GASSAN=" + std::string(row.damagedMember ? "1" : "0") +
+                                   " WHERE REC=2;\nDELETE FROM CHILD_DATALIST;\n");
+    if (row.damagedMember)
+      a->h.exec(a->h.systemDb(), "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, ENTTEXT, PASNAME, NETDRIVE, KYOYULOCK, "
+                                 "GASSAN, DATA_STATUS) VALUES (2, 1, 10000, '支店', '" + area + "/m01', 1, 1, 10, 1);");
+    a->h.state.hooks.DataCheckHook = [&](const std::string&, const std::string&, bool, int& result) {
+      result = row.check;
+    };
+    a->h.ui.clear();
+    OpenSelection(*a, {a->h.state, *a->h.dm, a->h.env}, [&](TDataSentakuBox& box, testing::FakeSentakuView& view) {
+      box.CurrentRowChanged(testing::RowOfFolder(box, view, a->working()));
+      a->h.ui.answer(ModalResult::Yes);
+      box.StoreButton();
+      box.EscapeKey();
+    });
+    EXPECT_EQ(a->h.ui.lines(), row.lines);
+    EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "2") << "nothing was stored";
+    EXPECT_EQ(a->listValue("KYOYULOCK"), "1");
+    EXPECT_EQ(a->listValue("DATA_STATUS"), row.damagedMember ? "0" : "1");
+    // Give the area back for the next row.
+    a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET GASSAN=0, DATA_STATUS=0 WHERE REC=2;\nDELETE FROM CHILD_DATALIST;\n");
+    a->h.state.hooks.DataCheckHook = nullptr;
+    TDataSentakuRec back = a->row();
+    ASSERT_EQ(a->list->StoreSharedData(back, true), 1);
+  }
+}
+
 // Binding a blank slot to an area that another computer holds: the fetch is refused and the
 // area stays held by the other computer (its share status is not set back).
 TEST_F(SharedDataTest, AFailedFetchNeverReleasesAnotherComputersHold) {

@@ -1,0 +1,66 @@
+#include "selection/sentaku_grid_rows.h"
+
+#include "platform/sjis_text.h"
+
+namespace zr {
+
+namespace {
+
+constexpr const char* kSortUp = "▲";
+constexpr const char* kSortDown = "▼";
+
+}  // namespace
+
+std::vector<SentakuRowRef> ShownSentakuRows(const TDataKensakuRec& conditions, const TDataSentakuRecArray& rows) {
+  std::vector<SentakuRowRef> refs;
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    if (!KensakuMatches(conditions, rows[p])) continue;
+    refs.push_back({static_cast<int>(p), -1});
+    for (std::size_t k = 0; k < rows[p].Children.size(); ++k) refs.push_back({static_cast<int>(p), static_cast<int>(k)});
+  }
+  return refs;
+}
+
+TDataListRec* SentakuRowAt(TDataSentakuRecArray& rows, const std::vector<SentakuRowRef>& refs, int gridRow) {
+  TDataSentakuRec* parent = SentakuParentAt(rows, refs, gridRow);
+  if (parent == nullptr) return nullptr;
+  const int child = refs[static_cast<std::size_t>(gridRow)].child;
+  if (child < 0) return parent;
+  return &parent->Children[static_cast<std::size_t>(child)];
+}
+
+TDataSentakuRec* SentakuParentAt(TDataSentakuRecArray& rows, const std::vector<SentakuRowRef>& refs, int gridRow) {
+  if (gridRow < 0 || gridRow >= static_cast<int>(refs.size())) return nullptr;
+  return &rows[static_cast<std::size_t>(refs[static_cast<std::size_t>(gridRow)].parent)];
+}
+
+bool SentakuSortableColumn(int column) {
+  return column == kColNo || column == kColCode || (column >= kColName && column <= kColVersion);
+}
+
+void MarkSortColumn(std::array<std::string, kSentakuColumns>& headers, const char* const (&base)[kSentakuColumns],
+                    int sortColumn, bool descending) {
+  const int marked = SentakuSortableColumn(sortColumn) ? sortColumn : kColNo;
+  for (int col : {kColNo, kColCode, kColName, kColNendo, kColKikan, kColFolder, kColVersion}) {
+    std::string header = base[col];
+    if (col == marked) header += descending ? kSortDown : kSortUp;
+    headers[static_cast<std::size_t>(col)] = header;
+  }
+}
+
+bool KensakuConditionsSet(const TDataKensakuRec& rec) {
+  return rec.DataType != 0 || !TrimBlanks(rec.DataCode).empty() || !rec.DataName.empty() || rec.Tanto != 0 ||
+         !rec.DataVer.empty();
+}
+
+void ClearKensakuConditions(TDataKensakuRec& rec) {
+  rec.DataType = 0;
+  rec.CodeType = 0;
+  rec.DataCode.clear();
+  rec.DataName.clear();
+  rec.Tanto = 0;
+  rec.DataVer.clear();
+  rec.DataVer2.clear();
+}
+
+}  // namespace zr
