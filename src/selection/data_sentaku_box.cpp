@@ -265,29 +265,16 @@ void TDataSentakuBox::ReadList() {
 
 SentakuGridRow TDataSentakuBox::gridRowOf(const TDataListRec& row, int parentIndex, int childIndex) const {
   const TSystemDef& sys = m_deps.state.sys;
-  SentakuGridRow g;
-  auto& c = g.cells;
   const bool blank = row.Kishu.isZero() && row.Kimatu.isZero() && row.EntText.empty();
-  c[kColNo] = childIndex < 0 ? num(row.Rec) : "";
-  c[kColCode] = row.DataCode;
-  c[kColName] = row.DispName.empty() ? row.EntText : row.DispName;
-  c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
-  c[kColKikan] = blank ? "～" : row.KikanText;
+  SentakuGridRow g = SentakuGridRowOf(row, blank, parentIndex, childIndex);
+  auto& c = g.cells;
   c[kColFolder] = shortenCommon(row.PasName, sys.CommonDir);
-  c[kColVersion] = row.VerText;
   c[kColDataLock] = num(row.DataLock);
   const bool fetched = row.NetDrive == 1 && row.KyoyuLock == 1;
   c[kColFetched] = row.NetDrive == 1 ? (fetched ? "1" : "0") : "";
   c[kColVerNumbers] = Format("%d.%d.%d", {std::int64_t{row.VerMajor}, std::int64_t{row.VerMinor1}, std::int64_t{row.VerMinor2}});
   const bool forbidden = row.UpdateLock == 1 && DataUpdateNeeded(row.VerMajor, row.VerMinor1, row.VerMinor2);
   c[kColUpdateForbidden] = forbidden ? "1" : "0";
-  c[kColGassan] = num(row.Gassan);
-  c[kColParentIndex] = num(parentIndex);
-  c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);
-  c[kColDataStatus] = num(row.DataStatus);
-  c[kColCloudValue] = num(row.Cloud);
-  c[kColReadOnly] = num(row.ReadOnlyFlag);
-  g.red = row.DataStatus == 1;
   g.grey = forbidden;
   g.cloudIcon = row.Cloud == 1 && CloudAvailable();
   g.lockIcon = server() && row.DataLock != 0;

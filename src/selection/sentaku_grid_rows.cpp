@@ -1,6 +1,7 @@
 #include "selection/sentaku_grid_rows.h"
 
 #include "platform/sjis_text.h"
+#include "platform/text_format.h"
 
 namespace zr {
 
@@ -32,6 +33,27 @@ TDataListRec* SentakuRowAt(TDataSentakuRecArray& rows, const std::vector<Sentaku
 TDataSentakuRec* SentakuParentAt(TDataSentakuRecArray& rows, const std::vector<SentakuRowRef>& refs, int gridRow) {
   if (gridRow < 0 || gridRow >= static_cast<int>(refs.size())) return nullptr;
   return &rows[static_cast<std::size_t>(refs[static_cast<std::size_t>(gridRow)].parent)];
+}
+
+SentakuGridRow SentakuGridRowOf(const TDataListRec& row, bool blank, int parentIndex, int childIndex) {
+  const auto num = [](std::int64_t v) { return Format("%d", {v}); };
+  SentakuGridRow g;
+  auto& c = g.cells;
+  c[kColNo] = childIndex < 0 ? num(row.Rec) : "";
+  c[kColCode] = row.DataCode;
+  c[kColName] = row.DispName.empty() ? row.EntText : row.DispName;
+  c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
+  c[kColKikan] = blank ? "～" : row.KikanText;
+  c[kColFolder] = row.PasName;
+  c[kColVersion] = row.VerText;
+  c[kColGassan] = num(row.Gassan);
+  c[kColParentIndex] = num(parentIndex);
+  c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);
+  c[kColDataStatus] = num(row.DataStatus);
+  c[kColCloudValue] = num(row.Cloud);
+  c[kColReadOnly] = num(row.ReadOnlyFlag);
+  g.red = row.DataStatus == 1;
+  return g;
 }
 
 bool SentakuSortableColumn(int column) {

@@ -28,6 +28,11 @@ TDataListRec* SentakuRowAt(TDataSentakuRecArray& rows, const std::vector<Sentaku
 /// The parent row of grid row `gridRow`; null outside the grid.
 TDataSentakuRec* SentakuParentAt(TDataSentakuRecArray& rows, const std::vector<SentakuRowRef>& refs, int gridRow);
 
+/// The cells both grids show alike for a row (`blank`: a slot or area without a data set):
+/// number, code, name, year, period, folder, version and the hidden kind, position, damage,
+/// cloud and read-only values; a damaged row is red.
+SentakuGridRow SentakuGridRowOf(const TDataListRec& row, bool blank, int parentIndex, int childIndex);
+
 /// Columns 0 (by REC), 1 and 3 to 7 sort the list.
 bool SentakuSortableColumn(int column);
 /// The headers of the sortable columns from `base`, the sort column's with "▲" or "▼".

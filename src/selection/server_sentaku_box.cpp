@@ -131,30 +131,16 @@ void TServerSentakuBox::readAreas(bool rebuild) {
   recomputeKeys();
 }
 
+// Column 9 shows whether a computer has taken the area; column 11 keeps the share status.
 SentakuGridRow TServerSentakuBox::gridRowOf(const TDataListRec& row, int parentIndex, int childIndex) const {
-  SentakuGridRow g;
-  auto& c = g.cells;
   const bool blank = isBlankArea(row) && row.Kishu.isZero() && row.Kimatu.isZero();
-  c[kColNo] = childIndex < 0 ? num(row.Rec) : "";
-  c[kColCode] = row.DataCode;
-  c[kColName] = row.DispName.empty() ? row.EntText : row.DispName;
-  c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
-  c[kColKikan] = blank ? "～" : row.KikanText;
-  c[kColFolder] = row.PasName;
-  c[kColVersion] = row.VerText;
+  SentakuGridRow g = SentakuGridRowOf(row, blank, parentIndex, childIndex);
   int share = kDataStatusFree;
   if (childIndex < 0) {
     IniFile ini(JoinPath(row.PasName, m_deps.dm.state().lib.DataIniFile));
     share = ini.readInteger(kSectionDataSts, "SHARE_STATUS", kDataStatusFree);
   }
-  c[kColShareValue] = num(share);
-  c[kColGassan] = num(row.Gassan);
-  c[kColParentIndex] = num(parentIndex);
-  c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);
-  c[kColDataStatus] = num(row.DataStatus);
-  c[kColCloudValue] = num(row.Cloud);
-  c[kColReadOnly] = num(row.ReadOnlyFlag);
-  g.red = row.DataStatus == 1;
+  g.cells[kColShareValue] = num(share);
   g.sharedIcon = share == kDataStatusInUse;
   return g;
 }
@@ -317,21 +303,24 @@ void TServerSentakuBox::choose() {
       m_deps.ui.showMessage2(box);
       return;
     }
-    case AreaChoice::MemberDamaged: {
-      TMessageInfoRec box;
-      FillMessageInfoRec(box);
-      box.Kind = 1;
-      box.Title = kTitleDataState;
-      box.Message = kMsgSharedDamaged;
-      box.Details = {kDetailDataFolder, kFullWidthSpace + damagedMember};
-      m_deps.ui.showMessage(box);
+    case AreaChoice::MemberDamaged:
+      showStateBox(kMsgSharedDamaged, damagedMember);
       return;
-    }
     case AreaChoice::Allowed:
       break;
   }
   m_result = ServerSentakuResult{area->PasName, area->EntText, m_mount};
   if (m_view != nullptr) m_view->closeWith(ModalResult::Ok);
+}
+
+void TServerSentakuBox::showStateBox(const std::string& message, const std::string& folder) {
+  TMessageInfoRec box;
+  FillMessageInfoRec(box);
+  box.Kind = 1;
+  box.Title = kTitleDataState;
+  box.Message = message;
+  box.Details = {kDetailDataFolder, kFullWidthSpace + folder};
+  m_deps.ui.showMessage(box);
 }
 
 void TServerSentakuBox::functionKey(int number) {
@@ -419,26 +408,12 @@ void TServerSentakuBox::deleteAreaData() {
   info.setConnectMode(ConnectMode::StandAlone);
   TDataInfomationRec rec;
   info.ReadIniFile(area->PasName, std::string(), rec);
-  const std::vector<std::string> holder = {kDetailDataFolder, kFullWidthSpace + area->PasName};
-  const auto stateBox = [&ui](const std::string& message, const std::vector<std::string>& details) {
-    TMessageInfoRec box;
-    FillMessageInfoRec(box);
-    box.Kind = 1;
-    box.Title = kTitleDataState;
-    box.Message = message;
-    box.Details = details;
-    ui.showMessage(box);
-  };
-  if (rec.SHARE_STATUS == kDataStatusInUse) {
-    stateBox(kMsgSharedInUse, holder);
+  if (rec.SHARE_STATUS == kDataStatusInUse || DataSetHeld(m_deps.dm, area->PasName)) {
+    showStateBox(kMsgSharedInUse, area->PasName);
     return;
   }
   if (rec.STATUS != kDataStatusFree && rec.STATUS != kDataStatusDamaged) {
-    stateBox(Format(kMsgStateRefused, {DataStateText(rec.STATUS)}), holder);
-    return;
-  }
-  if (DataSetHeld(m_deps.dm, area->PasName)) {
-    stateBox(kMsgSharedInUse, holder);
+    showStateBox(Format(kMsgStateRefused, {DataStateText(rec.STATUS)}), area->PasName);
     return;
   }
   if (!IsOperatorAdmin(m_deps.dm)) {

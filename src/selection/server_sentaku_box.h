@@ -131,6 +131,8 @@ class TServerSentakuBox final {
   void copyOrPaste();
   void deleteAreaData();
   void printAreas();
+  /// The state box "選択データの状態" with the data folder.
+  void showStateBox(const std::string& message, const std::string& folder);
 
   Deps m_deps;
   TServerSentakuBoxView* m_view = nullptr;
