@@ -45,6 +45,7 @@ expected=(
   usr/bin/zeimon-admin
   usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr/libzeimon_udr.so
   usr/share/zeimon/AppInfo.ini
+  usr/share/zeimon/progress.avi
   usr/share/applications/zeimon-rendo.desktop
   usr/share/icons/hicolor/scalable/apps/zeimon-rendo.svg
   usr/share/man/man1/zeimon-rendo.1.gz

@@ -12,6 +12,7 @@
 #include "data/system_def.h"
 #include "export/com_data_export.h"
 #include "selection/data_sentaku_list_ctl.h"
+#include "platform/known_folders.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 
@@ -49,7 +50,7 @@ std::unique_ptr<ProgressWindow> showProgress(UiPort& ui, const TSystemDef& sys, 
   ProgressRequest request;
   request.caption = caption;
   request.infoLabel = info;
-  request.aviFile = sys.ExeDir + "/progress.avi";
+  request.aviFile = ProgramFilePath(sys.ExeDir, "progress.avi");
   request.cancelButton = false;
   return ui.showProgress(request);
 }

@@ -59,7 +59,7 @@ struct DataOpenRequest {
   std::string folder;  ///< the chosen data set's folder
   /// The export's minimum data version ("14.0.0").
   std::string minimumVersion;
-  /// The progress window's animation (ExeDir + "/progress.avi").
+  /// The progress window's animation ("progress.avi" among the program's own files).
   std::string progressAvi;
   /// The use preparation (the wizard's BeforeUse: receiving shared data, the cloud-share
   /// check); above 0 lets the data set be used. Empty: nothing to prepare. The user database

@@ -9,6 +9,7 @@
 #include "export/hojin_zei_genka_data_export.h"
 #include "export/version_gate.h"
 #include "platform/environment.h"
+#include "platform/known_folders.h"
 #include "platform/ui_port.h"
 #include "selection/data_set_marking.h"
 
@@ -95,7 +96,7 @@ DataOpenOutcome ExportSession::OpenDataSet(const std::string& folder, std::funct
   DataOpenRequest request;
   request.folder = folder;
   request.minimumVersion = m_job->FRequiredVersion;
-  request.progressAvi = sys.ExeDir + "/progress.avi";
+  request.progressAvi = ProgramFilePath(sys.ExeDir, "progress.avi");
   request.beforeUse = std::move(beforeUse);
   const DataOpenOutcome outcome = OpenChosenDataSet(*m_dm, m_accInf, m_deps.env, request);
   if (outcome.result == DataOpenResult::Opened) {

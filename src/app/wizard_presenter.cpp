@@ -325,7 +325,7 @@ void WizardPresenter::finish() {
     ProgressRequest request;
     request.caption = msg::kExportingCaption;
     request.infoLabel = msg::kExportingInfo;
-    request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+    request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
     request.cancelButton = false;
     const std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
     const HourGlass hourGlass(ui);

@@ -127,14 +127,26 @@ std::string KnownFolders::programDir() const {
   return WithoutTrailingSeparator(std::filesystem::path(program).parent_path().string());
 }
 
-std::string ProgramFilesDir(const std::string& programPath) {
-  if (programPath.empty()) return {};
-  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+namespace {
+
+std::string programFilesDirOf(const std::filesystem::path& folder) {
   if (folder.filename() == "bin") {
     const std::filesystem::path installed = folder.parent_path() / kInstalledFilesDir;
     if (isFolder(installed.string())) return WithoutTrailingSeparator(installed.string());
   }
   return WithoutTrailingSeparator(folder.string());
+}
+
+}  // namespace
+
+std::string ProgramFilesDir(const std::string& programPath) {
+  if (programPath.empty()) return {};
+  return programFilesDirOf(std::filesystem::path(programPath).parent_path());
+}
+
+std::string ProgramFilePath(const std::string& programDir, const std::string& name) {
+  if (programDir.empty()) return {};
+  return (std::filesystem::path(programFilesDirOf(WithoutTrailingSeparator(programDir))) / name).string();
 }
 
 }  // namespace zr

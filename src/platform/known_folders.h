@@ -45,5 +45,8 @@ class KnownFolders final {
 /// "<prefix>/share/zeimon" when that folder exists (/usr/bin and /usr/share/zeimon of the
 /// package). Empty for an empty path; no trailing separator.
 std::string ProgramFilesDir(const std::string& programPath);
+/// `name` among the program's own files, for a program that lies in the folder `programDir`
+/// (the progress window's animation). Empty for an empty folder.
+std::string ProgramFilePath(const std::string& programDir, const std::string& name);
 
 }  // namespace zr

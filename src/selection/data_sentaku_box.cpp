@@ -13,6 +13,7 @@
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/known_folders.h"
 #include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
@@ -738,7 +739,7 @@ void TDataSentakuBox::RefreshButton() {
   ProgressRequest request;
   request.caption = kCaptionRefreshing;
   request.infoLabel = kInfoRefreshing;
-  request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+  request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
   request.cancelButton = true;
   request.onShow = [this](ProgressWindow& window) {
     for (TDataSentakuRec& row : m_rows) {
@@ -830,7 +831,7 @@ void TDataSentakuBox::runTransfer(const char* caption, const char* info, const s
   ProgressRequest request;
   request.caption = caption;
   request.infoLabel = info;
-  request.aviFile = m_deps.state.sys.ExeDir + "/progress.avi";
+  request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
   request.onShow = [&work](ProgressWindow&) { work(); };
   try {
     Ui().showProgress(request);

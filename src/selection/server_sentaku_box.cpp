@@ -12,6 +12,7 @@
 #include "data/data_set_rights.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
+#include "platform/known_folders.h"
 #include "platform/path_text.h"
 #include "platform/network_path.h"
 #include "platform/sjis_text.h"
@@ -265,7 +266,7 @@ void TServerSentakuBox::refreshButton() {
   ProgressRequest request;
   request.caption = kCaptionRefreshing;
   request.infoLabel = kInfoRefreshing;
-  request.aviFile = m_deps.dm.state().sys.ExeDir + "/progress.avi";
+  request.aviFile = ProgramFilePath(m_deps.dm.state().sys.ExeDir, "progress.avi");
   request.onShow = [this](ProgressWindow&) { readAreas(true); };
   try {
     m_deps.ui.showProgress(request);

@@ -133,6 +133,12 @@ TEST(ProgramFilesDir, BesideTheProgramUnlessInstalled) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(ProgramFilesDir(row.program), row.expected);
   }
+  // The progress animation of a program found by its folder (ExeDir), with or without the
+  // trailing separator.
+  EXPECT_EQ(ProgramFilePath(dir.file("usr/bin"), "progress.avi"), dir.file("usr/share/zeimon/progress.avi"));
+  EXPECT_EQ(ProgramFilePath(dir.file("usr/bin") + "/", "progress.avi"), dir.file("usr/share/zeimon/progress.avi"));
+  EXPECT_EQ(ProgramFilePath(dir.file("build/bin"), "progress.avi"), dir.file("build/bin/progress.avi"));
+  EXPECT_EQ(ProgramFilePath("", "progress.avi"), "");
 }
 
 }  // namespace
