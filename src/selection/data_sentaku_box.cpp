@@ -46,9 +46,6 @@ constexpr const char* kUpdateForbiddenLines[] = {
     "[データの更新: 禁止する]項目のチェックを外してください。",
     "または、過去バージョンのプログラムを起動し選択してください。",
 };
-constexpr int kSearchTextMax = 8;
-constexpr int kSearchStepMs = 500;
-constexpr int kSearchMaxMs = 1000;
 constexpr Color kRed = 0x0000FF;
 constexpr Color kServerOddRow = 0xFFF0E1;
 constexpr Color kServerCurrentText = 0x804000;
@@ -710,27 +707,17 @@ void TDataSentakuBox::lockClicked(int gridRow) {
 }
 
 void TDataSentakuBox::TypeSearchChar(char c) {
-  if (static_cast<int>(m_searchText.size()) < kSearchTextMax) m_searchText += c;
-  m_searchInterval = std::min(m_searchInterval + kSearchStepMs, kSearchMaxMs);
-  m_view->setSearchText(m_searchText);
+  m_incremental.type(c);
+  m_view->setSearchText(m_incremental.text());
 }
 
 void TDataSentakuBox::SearchTimer() {
-  const int n = static_cast<int>(m_grid.size());
-  const std::string key = AsciiUpper(m_searchText);
-  for (int step = 1; step <= n && !key.empty(); ++step) {
-    const int i = (std::max(m_current, 0) + step) % n;
-    if (m_refs[static_cast<std::size_t>(i)].child >= 0) continue;
-    const std::string& code = m_grid[static_cast<std::size_t>(i)].cells[kColCode];
-    if (AsciiUpper(code.substr(0, key.size())) == key) {
-      m_current = i;
-      m_view->setCurrentRow(i);
-      recomputeKeys();
-      break;
-    }
+  const int found = m_incremental.find(m_grid, m_refs, m_current);
+  if (found >= 0) {
+    m_current = found;
+    m_view->setCurrentRow(found);
+    recomputeKeys();
   }
-  m_searchText.clear();
-  m_searchInterval = 0;
   m_view->setSearchText("");
 }
 

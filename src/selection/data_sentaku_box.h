@@ -182,7 +182,7 @@ class TDataSentakuBox final : public ModuleForm {
   /// The incremental search timer fired.
   void SearchTimer();
   /// Interval of the incremental search timer after the last key, in milliseconds.
-  int SearchInterval() const { return m_searchInterval; }
+  int SearchInterval() const { return m_incremental.interval(); }
   void RefreshButton();
   void SearchButton();
   void SearchCancelButton();
@@ -206,7 +206,7 @@ class TDataSentakuBox final : public ModuleForm {
   int CurrentRow() const { return m_current; }
   int SortColumn() const { return m_sortCol; }
   bool SortDescending() const { return m_sortDesc; }
-  const std::string& SearchText() const { return m_searchText; }
+  const std::string& SearchText() const { return m_incremental.text(); }
   bool CloudAvailable() const;
   /// The folder in which the data set of a grid row is opened on this computer; empty when
   /// there is no such row.
@@ -277,8 +277,7 @@ class TDataSentakuBox final : public ModuleForm {
   std::int32_t m_place = 0;
   TDataPlaceList m_places;
   bool m_savedAutoSync = false;
-  std::string m_searchText;
-  int m_searchInterval = 0;
+  IncrementalSearch m_incremental;
 };
 
 }  // namespace zr

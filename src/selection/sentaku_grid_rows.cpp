@@ -1,5 +1,8 @@
 #include "selection/sentaku_grid_rows.h"
 
+#include <algorithm>
+
+#include "platform/ascii_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 
@@ -9,6 +12,9 @@ namespace {
 
 constexpr const char* kSortUp = "▲";
 constexpr const char* kSortDown = "▼";
+constexpr std::size_t kSearchTextMax = 8;
+constexpr int kSearchStepMs = 500;
+constexpr int kSearchMaxMs = 1000;
 
 }  // namespace
 
@@ -68,6 +74,26 @@ void MarkSortColumn(std::array<std::string, kSentakuColumns>& headers, const cha
     if (col == marked) header += descending ? kSortDown : kSortUp;
     headers[static_cast<std::size_t>(col)] = header;
   }
+}
+
+void IncrementalSearch::type(char c) {
+  if (m_text.size() < kSearchTextMax) m_text += c;
+  m_interval = std::min(m_interval + kSearchStepMs, kSearchMaxMs);
+}
+
+int IncrementalSearch::find(const std::vector<SentakuGridRow>& grid, const std::vector<SentakuRowRef>& refs,
+                            int current) {
+  const std::string key = AsciiUpper(m_text);
+  m_text.clear();
+  m_interval = 0;
+  const int n = static_cast<int>(std::min(grid.size(), refs.size()));
+  for (int step = 1; step <= n && !key.empty(); ++step) {
+    const int i = (std::max(current, 0) + step) % n;
+    if (refs[static_cast<std::size_t>(i)].child >= 0) continue;
+    const std::string& code = grid[static_cast<std::size_t>(i)].cells[kColCode];
+    if (AsciiUpper(code.substr(0, key.size())) == key) return i;
+  }
+  return -1;
 }
 
 bool KensakuConditionsSet(const TDataKensakuRec& rec) {

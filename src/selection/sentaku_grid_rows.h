@@ -39,6 +39,22 @@ bool SentakuSortableColumn(int column);
 void MarkSortColumn(std::array<std::string, kSentakuColumns>& headers, const char* const (&base)[kSentakuColumns],
                     int sortColumn, bool descending);
 
+/// The incremental search of a selection grid: the typed code prefix (at most 8 characters)
+/// and the timer interval after the last key (500 ms more a key, at most 1000 ms).
+class IncrementalSearch final {
+ public:
+  void type(char c);
+  const std::string& text() const { return m_text; }
+  int interval() const { return m_interval; }
+  /// The first parent row after `current`, wrapping to the top, whose code (column 1) starts
+  /// with the text, letters compared in either case; -1 when none. The text is cleared.
+  int find(const std::vector<SentakuGridRow>& grid, const std::vector<SentakuRowRef>& refs, int current);
+
+ private:
+  std::string m_text;
+  int m_interval = 0;
+};
+
 /// Whether any search condition would filter the list.
 bool KensakuConditionsSet(const TDataKensakuRec& rec);
 /// Clears the search conditions; the operator, list type and sort stay.

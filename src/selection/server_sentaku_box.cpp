@@ -275,6 +275,21 @@ void TServerSentakuBox::refreshButton() {
   }
 }
 
+void TServerSentakuBox::typeSearchChar(char c) {
+  m_incremental.type(c);
+  if (m_view != nullptr) m_view->setSearchText(m_incremental.text());
+}
+
+void TServerSentakuBox::searchTimer() {
+  const int found = m_incremental.find(m_grid, m_refs, m_current);
+  if (found >= 0) {
+    m_current = found;
+    if (m_view != nullptr) m_view->setCurrentRow(found);
+    recomputeKeys();
+  }
+  if (m_view != nullptr) m_view->setSearchText("");
+}
+
 void TServerSentakuBox::escapeKey() {
   if (pasteMode()) {
     m_copySource = -1;

@@ -104,6 +104,11 @@ class TServerSentakuBox final {
   void choose();
   void escapeKey();
   void refreshButton();
+  /// A printable key typed in the grid (incremental search by code).
+  void typeSearchChar(char c);
+  /// The incremental search timer fired.
+  void searchTimer();
+  int searchInterval() const { return m_incremental.interval(); }
 
   // State, for the window and the tests.
   const ServerSentakuResult& result() const { return m_result; }
@@ -154,6 +159,7 @@ class TServerSentakuBox final {
   int m_copySource = -1;  ///< parent index of the area held by F2 copy
   std::string m_copyPasName;
   ServerSentakuResult m_result;
+  IncrementalSearch m_incremental;
 };
 
 }  // namespace zr

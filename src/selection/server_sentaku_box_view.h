@@ -26,6 +26,8 @@ class TServerSentakuBoxView {
   virtual void setLayout(const SentakuGridLayout& layout) = 0;
   virtual void setRows(const std::vector<SentakuGridRow>& rows) = 0;
   virtual void setCurrentRow(int row) = 0;
+  /// The incremental search text in its small box; hidden when empty.
+  virtual void setSearchText(const std::string& text) = 0;
   /// The captions of ESC, F1, F2, F4, F5, F8 and F12; the other keys stay bare.
   virtual void setKeys(const SentakuKeyState& keys) = 0;
   /// Shows the window modally; returns how it closed.

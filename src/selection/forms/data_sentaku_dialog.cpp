@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "library/forms/qt_text.h"
@@ -87,12 +86,7 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
 
   m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 360);
 
-  m_searchBox = new QLabel(m_grid);
-  m_searchBox->setAutoFillBackground(true);
-  m_searchBox->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid #808080;"));
-  m_searchBox->hide();
-  m_searchTimer = new QTimer(this);
-  m_searchTimer->setSingleShot(true);
+  m_searchBox = std::make_unique<SentakuSearchBox>(*m_grid, *this, [this] { m_box.SearchTimer(); });
 
   for (std::size_t i = 1; i <= 8; ++i)
     connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.FunctionKey(static_cast<int>(i)); });
@@ -121,7 +115,6 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
             if (!m_filling) m_box.CurrentRowChanged(current.row());
             repaintColours();
           });
-  connect(m_searchTimer, &QTimer::timeout, this, [this] { m_box.SearchTimer(); });
   resize(kGridWidth + 40, 560);
 }
 
@@ -195,17 +188,7 @@ void DataSentakuDialog::setAutoSync(bool visible, bool checked) {
   m_store->setVisible(visible);
 }
 
-void DataSentakuDialog::setSearchText(const std::string& text) {
-  m_searchBox->setText(toQString(text));
-  if (text.empty()) {
-    m_searchBox->hide();
-    return;
-  }
-  m_searchBox->adjustSize();
-  m_searchBox->move(m_grid->width() / 10 + 4, 2);
-  m_searchBox->show();
-  m_searchTimer->start(m_box.SearchInterval());
-}
+void DataSentakuDialog::setSearchText(const std::string& text) { m_searchBox->show(text, m_box.SearchInterval()); }
 
 void DataSentakuDialog::setSearchMarked(bool marked) {
   QFont f = m_search->font();
@@ -250,13 +233,8 @@ bool DataSentakuDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       // Printable keys go to the incremental search (the keypad gives its own characters).
-      const QString t = k->text();
-      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && k->modifiers() == Qt::NoModifier) {
-        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
-        return true;
-      }
-      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && (k->modifiers() & Qt::KeypadModifier)) {
-        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
+      if (const std::optional<char> c = SearchCharOf(*k)) {
+        m_box.TypeSearchChar(*c);
         return true;
       }
     }

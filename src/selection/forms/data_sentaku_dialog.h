@@ -18,7 +18,6 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QTimer;
 
 namespace zr {
 
@@ -85,8 +84,7 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   QCheckBox* m_autoSync = nullptr;
   QLabel* m_placeLabel = nullptr;
   QComboBox* m_places = nullptr;
-  QLabel* m_searchBox = nullptr;
-  QTimer* m_searchTimer = nullptr;
+  std::unique_ptr<SentakuSearchBox> m_searchBox;
   SentakuGridLayout m_layout;
   std::vector<SentakuGridRow> m_rows;
   bool m_filling = false;

@@ -4,9 +4,11 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "library/forms/qt_text.h"
 
@@ -67,6 +69,34 @@ bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& esc
   else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) functionKey(key - Qt::Key_F1 + 1);
   else return false;
   return true;
+}
+
+std::optional<char> SearchCharOf(const QKeyEvent& event) {
+  const QString t = event.text();
+  if (t.size() != 1 || t[0].unicode() <= 0x20 || t[0].unicode() >= 0x7F) return std::nullopt;
+  if (event.modifiers() != Qt::NoModifier && !(event.modifiers() & Qt::KeypadModifier)) return std::nullopt;
+  return static_cast<char>(t[0].unicode());
+}
+
+SentakuSearchBox::SentakuSearchBox(QTableView& grid, QObject& owner, const std::function<void()>& timeout)
+    : m_grid(grid), m_label(new QLabel(&grid)), m_timer(new QTimer(&owner)) {
+  m_label->setAutoFillBackground(true);
+  m_label->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid #808080;"));
+  m_label->hide();
+  m_timer->setSingleShot(true);
+  QObject::connect(m_timer, &QTimer::timeout, &owner, timeout);
+}
+
+void SentakuSearchBox::show(const std::string& text, int intervalMs) {
+  m_label->setText(toQString(text));
+  if (text.empty()) {
+    m_label->hide();
+    return;
+  }
+  m_label->adjustSize();
+  m_label->move(m_grid.width() / 10 + 4, 2);
+  m_label->show();
+  m_timer->start(intervalMs);
 }
 
 void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow>& rows) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "selection/data_sentaku_box_view.h"
@@ -14,9 +16,12 @@
 
 class QBoxLayout;
 class QKeyEvent;
+class QLabel;
+class QObject;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QTimer;
 class QWidget;
 
 namespace zr {
@@ -32,6 +37,24 @@ QTableView* AddSentakuGrid(QWidget& owner, QBoxLayout& layout, QStandardItemMode
 /// ESC, F12 and F1 to F8 go to their handlers; false for any other key.
 bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& escape,
                         const std::function<void()>& choose, const std::function<void(int)>& functionKey);
+/// The character a printable key (letters, digits, signs, the keypad) typed in the grid gives
+/// to the incremental search; nothing for any other key.
+std::optional<char> SearchCharOf(const QKeyEvent& event);
+
+/// The small highlighted box over a grid with the incremental search text, and the timer that
+/// ends the search.
+class SentakuSearchBox final {
+ public:
+  SentakuSearchBox(QTableView& grid, QObject& owner, const std::function<void()>& timeout);
+  /// Shows `text` and restarts the timer with `intervalMs`; an empty text hides the box.
+  void show(const std::string& text, int intervalMs);
+
+ private:
+  QTableView& m_grid;
+  QLabel* m_label = nullptr;
+  QTimer* m_timer = nullptr;
+};
+
 /// Replaces every row of the model.
 void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow>& rows);
 

@@ -54,6 +54,7 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
   layout->addLayout(tools);
 
   m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 320);
+  m_searchBox = std::make_unique<SentakuSearchBox>(*m_grid, *this, [this] { m_box.searchTimer(); });
 
   for (std::size_t i = 1; i <= 8; ++i)
     connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.functionKey(static_cast<int>(i)); });
@@ -116,6 +117,8 @@ void ServerSentakuDialog::setCurrentRow(int row) {
   m_filling = false;
 }
 
+void ServerSentakuDialog::setSearchText(const std::string& text) { m_searchBox->show(text, m_box.searchInterval()); }
+
 void ServerSentakuDialog::setKeys(const SentakuKeyState& keys) {
   ShowSentakuKeys(m_keys, keys);
 }
@@ -153,6 +156,10 @@ bool ServerSentakuDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       if (m_model->rowCount() > 0 && m_grid->currentIndex().isValid()) m_box.choose();
+      return true;
+    }
+    if (const std::optional<char> c = SearchCharOf(*k)) {
+      m_box.typeSearchChar(*c);
       return true;
     }
   }

@@ -32,6 +32,7 @@ class ServerSentakuDialog final : public QDialog, public TServerSentakuBoxView {
   void setLayout(const SentakuGridLayout& layout) override;
   void setRows(const std::vector<SentakuGridRow>& rows) override;
   void setCurrentRow(int row) override;
+  void setSearchText(const std::string& text) override;
   void setKeys(const SentakuKeyState& keys) override;
   ModalResult showModal() override;
   void closeWith(ModalResult result) override;
@@ -61,6 +62,7 @@ class ServerSentakuDialog final : public QDialog, public TServerSentakuBoxView {
   SentakuKeyButtons m_keys{};
   QTableView* m_grid = nullptr;
   QStandardItemModel* m_model = nullptr;
+  std::unique_ptr<SentakuSearchBox> m_searchBox;
   SentakuGridLayout m_layout;
   std::vector<SentakuGridRow> m_rows;
   bool m_filling = false;

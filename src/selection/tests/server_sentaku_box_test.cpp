@@ -35,6 +35,7 @@ class FakeServerView final : public TServerSentakuBoxView {
   void setRows(const std::vector<SentakuGridRow>& r) override { rows = r; }
   void setCurrentRow(int r) override { current = r; }
   void setKeys(const SentakuKeyState& k) override { keys = k; }
+  void setSearchText(const std::string& t) override { searchText = t; }
   ModalResult showModal() override {
     result = ModalResult::None;
     if (script) script();
@@ -50,6 +51,7 @@ class FakeServerView final : public TServerSentakuBoxView {
   std::vector<SentakuGridRow> rows;
   int current = -1;
   SentakuKeyState keys;
+  std::string searchText;
   ModalResult result = ModalResult::None;
 };
 
@@ -66,13 +68,15 @@ class ServerSentakuBoxTest : public ::testing::Test {
   }
   TServerSentakuBox::Deps deps() { return {*h.dm, h.ui, h.env, autoRebuild}; }
   // A stored data set in an area, with its information file.
-  void makeArea(const std::string& name, const std::string& listName, int shareStatus = 1) {
+  void makeArea(const std::string& name, const std::string& listName, int shareStatus = 1,
+                const std::string& code = "") {
     const std::string folder = root + "/" + name;
     h.createDataSet(folder);
     TACCINF accInf;
     TDataInfomation info(*h.dm, accInf, h.env);
     TDataInfomationRec rec;
     rec.DATALISTNAME = listName;
+    rec.CODE = code;
     rec.NENDO = 12;
     rec.SHARE_STATUS = static_cast<std::uint8_t>(shareStatus);
     ASSERT_TRUE(info.WriteIniFile(folder, "", rec));
@@ -293,6 +297,35 @@ TEST_F(ServerSentakuBoxTest, F2HandsTheHeldAreaAndTheBlankOneToThePasteHook) {
   box.functionKey(2);
   EXPECT_FALSE(box.pasteMode());
   EXPECT_EQ(pasted, (std::vector<std::string>{root + "/sv0001", root + "/sv0002"}));
+}
+
+TEST_F(ServerSentakuBoxTest, TypedCodesFindTheNextAreaWithThatCode) {
+  makeArea("sv0001", "一", 1, "A100");
+  makeArea("sv0002", "二", 1, "B120");
+  makeArea("sv0003", "三", 1, "B130");
+  TServerSentakuBox box(deps(), mount);
+  box.load();
+  FakeServerView view;
+  view.script = [&] {
+    box.currentChanged(rowOf(box, root + "/sv0002"));
+    for (const char c : std::string("b1")) box.typeSearchChar(c);
+    EXPECT_EQ(view.searchText, "b1");
+    EXPECT_EQ(box.searchInterval(), 1000) << "500 ms a key, at most 1000 ms";
+    box.searchTimer();
+    EXPECT_EQ(box.currentRow(), rowOf(box, root + "/sv0003")) << "the next one after the current row";
+    EXPECT_EQ(view.searchText, "");
+    for (const char c : std::string("b12345678")) box.typeSearchChar(c);
+    EXPECT_EQ(view.searchText, "b1234567") << "a ninth character is not taken";
+    box.searchTimer();
+    EXPECT_EQ(box.currentRow(), rowOf(box, root + "/sv0003")) << "no code starts so: the row stays";
+    box.typeSearchChar('B');
+    box.typeSearchChar('1');
+    box.typeSearchChar('2');
+    box.searchTimer();
+    EXPECT_EQ(box.currentRow(), rowOf(box, root + "/sv0002")) << "the search wraps to the top";
+    view.closeWith(ModalResult::Cancel);
+  };
+  box.execute(view);
 }
 
 }  // namespace
