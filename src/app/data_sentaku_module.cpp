@@ -48,6 +48,7 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
         TServerSentakuBox::Deps areaDeps{session.dm(), deps.ui, session.environment(),
                                          session.startUp().Operator.SysDef.ServerListAutoUpdate};
         areaDeps.printList = deps.printAreas;
+        areaDeps.searchView = deps.searchView;
         TServerSentakuBox areas(areaDeps, drive);
         areas.load();
         const auto view = deps.areaView(areas);

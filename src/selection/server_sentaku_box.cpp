@@ -13,8 +13,8 @@
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
-#include "platform/path_text.h"
 #include "platform/network_path.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -126,6 +126,10 @@ void TServerSentakuBox::readAreas(bool rebuild) {
     if (!rebuild || m_list->Rebuild(m_mount, m_shareRoot))
       (void)m_list->Read(m_mount, ListOrderOfColumn(m_sortCol), m_sortDesc, m_rows);
   }
+  showAreas();
+}
+
+void TServerSentakuBox::showAreas() {
   fillGrid();
   m_current = m_grid.empty() ? -1 : 0;
   if (m_view != nullptr) m_view->setCurrentRow(m_current);
@@ -182,7 +186,8 @@ void TServerSentakuBox::recomputeKeys() {
     else if (!pasteMode() && !isBlankArea(*row)) set(SentakuKey::F2, "コピー");
   }
   if (parentRow && !pasteMode() && !isBlankArea(*row)) set(SentakuKey::F5, "ﾃﾞｰﾀ削除");
-  s.searchVisible = false;
+  s.searchVisible = static_cast<bool>(m_deps.searchView);
+  s.searchCancelVisible = searchActive();
   s.sharedButtonsVisible = false;
   s.cloudVisible = false;
   m_keys = s;
@@ -273,6 +278,28 @@ void TServerSentakuBox::refreshButton() {
   } catch (const std::exception& e) {
     m_deps.ui.error(e.what());
   }
+}
+
+void TServerSentakuBox::searchButton() {
+  if (!m_deps.searchView) return;
+  TDataListKensakuBox search(m_deps.dm);
+  // A failed operator list was reported; the dialog then offers nobody.
+  (void)search.load(m_deps.dm.state().sys.GroupId, m_rows);
+  const std::unique_ptr<TDataListKensakuBoxView> view = m_deps.searchView();
+  TDataKensakuRec rec = m_search;
+  if (search.execute(*view, rec) != ModalResult::Ok) return;
+  rec.SortCol = m_sortCol;
+  rec.SortDesc = m_sortDesc ? 1 : 0;
+  m_search = rec;
+  (void)KensakuUpdateRecord(m_deps.dm, rec);
+  m_copySource = -1;
+  showAreas();
+}
+
+void TServerSentakuBox::searchCancelButton() {
+  ClearKensakuConditions(m_search);
+  m_copySource = -1;
+  showAreas();
 }
 
 void TServerSentakuBox::typeSearchChar(char c) {

@@ -26,6 +26,7 @@ namespace zr {
 class Environment;
 class NetworkPath;
 class ServerDataList;
+class TDataListKensakuBoxView;
 class TDM;
 class TServerSentakuBoxView;
 class UiPort;
@@ -79,6 +80,8 @@ class TServerSentakuBox final {
     /// F2 paste: copies the data set of the area `from` into the blank area `to` (with the
     /// checks and messages of the data copy); true when it was copied. Empty: F2 is not offered.
     std::function<bool(const TDataSentakuRec& from, const TDataSentakuRec& to)> pasteArea = {};
+    /// The window of the search conditions ("検索"); empty: the list cannot be searched.
+    std::function<std::unique_ptr<TDataListKensakuBoxView>()> searchView = {};
   };
 
   /// `drive`: the mount point used last (ZenkaiDrive).
@@ -104,6 +107,10 @@ class TServerSentakuBox final {
   void choose();
   void escapeKey();
   void refreshButton();
+  /// "検索": the conditions of the shared list, kept for the operator.
+  void searchButton();
+  /// "検索解除".
+  void searchCancelButton();
   /// A printable key typed in the grid (incremental search by code).
   void typeSearchChar(char c);
   /// The incremental search timer fired.
@@ -126,6 +133,7 @@ class TServerSentakuBox final {
   void listDrives(const std::string& wanted);
   void showDrives();
   void readAreas(bool rebuild);
+  void showAreas();
   void fillGrid();
   SentakuGridRow gridRowOf(const TDataListRec& row, int parentIndex, int childIndex) const;
   void recomputeKeys();

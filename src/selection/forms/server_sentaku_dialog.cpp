@@ -41,13 +41,17 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
   m_connect = new QPushButton(toQString(kConnectDriveButton), this);
   m_autoRebuild = new QCheckBox(toQString(kAutoRebuildBox), this);
   m_refresh = new QPushButton(QStringLiteral("更新"), this);
+  m_search = new QPushButton(QStringLiteral("検索"), this);
+  m_searchCancel = new QPushButton(QStringLiteral("検索解除"), this);
+  tools->addWidget(m_search);
+  tools->addWidget(m_searchCancel);
   tools->addWidget(new QLabel(QStringLiteral("共有ドライブ:"), this));
   tools->addWidget(m_drives);
   tools->addWidget(m_connect);
   tools->addStretch(1);
   tools->addWidget(m_autoRebuild);
   tools->addWidget(m_refresh);
-  for (QPushButton* b : {m_connect, m_refresh}) {
+  for (QPushButton* b : {m_connect, m_refresh, m_search, m_searchCancel}) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
   }
@@ -62,6 +66,8 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
   connect(m_keys[kSentakuKeyCount - 1], &QPushButton::clicked, this, [this] { m_box.choose(); });
   connect(m_connect, &QPushButton::clicked, this, [this] { m_box.connectDriveButton(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.refreshButton(); });
+  connect(m_search, &QPushButton::clicked, this, [this] { m_box.searchButton(); });
+  connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.searchCancelButton(); });
   connect(m_autoRebuild, &QCheckBox::toggled, this, [this](bool on) {
     if (!m_filling) m_box.autoRebuildChanged(on);
   });
@@ -121,6 +127,12 @@ void ServerSentakuDialog::setSearchText(const std::string& text) { m_searchBox->
 
 void ServerSentakuDialog::setKeys(const SentakuKeyState& keys) {
   ShowSentakuKeys(m_keys, keys);
+  m_search->setVisible(keys.searchVisible);
+  m_searchCancel->setVisible(keys.searchVisible);
+  m_searchCancel->setEnabled(keys.searchCancelVisible);
+  QFont f = m_search->font();
+  f.setBold(keys.searchCancelVisible);
+  m_search->setFont(f);
 }
 
 ModalResult ServerSentakuDialog::showModal() {

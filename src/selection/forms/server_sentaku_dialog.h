@@ -43,6 +43,8 @@ class ServerSentakuDialog final : public QDialog, public TServerSentakuBoxView {
   QCheckBox* autoRebuild() const { return m_autoRebuild; }
   QPushButton* connectButton() const { return m_connect; }
   QPushButton* refreshButton() const { return m_refresh; }
+  QPushButton* searchButton() const { return m_search; }
+  QPushButton* searchCancelButton() const { return m_searchCancel; }
   QPushButton* keyButton(SentakuKey key) const { return m_keys[static_cast<std::size_t>(key)]; }
 
   void reject() override;
@@ -59,6 +61,8 @@ class ServerSentakuDialog final : public QDialog, public TServerSentakuBoxView {
   QPushButton* m_connect = nullptr;
   QCheckBox* m_autoRebuild = nullptr;
   QPushButton* m_refresh = nullptr;
+  QPushButton* m_search = nullptr;
+  QPushButton* m_searchCancel = nullptr;
   SentakuKeyButtons m_keys{};
   QTableView* m_grid = nullptr;
   QStandardItemModel* m_model = nullptr;

@@ -3,6 +3,7 @@
 // refusals, adding an area through the input box, deleting an area's data set (its checks come
 // before the agreement), refreshing with a search in force, printing and the paste hook.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,47 @@ TEST_F(ServerSentakuBoxTest, TypedCodesFindTheNextAreaWithThatCode) {
     view.closeWith(ModalResult::Cancel);
   };
   box.execute(view);
+}
+
+// The search conditions window of the tests: it answers OK with the fields it was given.
+class FakeSearchView final : public TDataListKensakuBoxView {
+ public:
+  explicit FakeSearchView(KensakuFields answer) : m_answer(std::move(answer)) {}
+  void setChoices(const std::vector<std::string>&, const std::vector<std::string>&,
+                  const std::vector<std::string>&) override {}
+  void setFields(const KensakuFields&) override {}
+  KensakuFields fields() const override { return m_answer; }
+  ModalResult showModal() override { return ModalResult::Ok; }
+
+ private:
+  KensakuFields m_answer;
+};
+
+TEST_F(ServerSentakuBoxTest, TheSearchShowsOnlyTheMatchingAreasUntilItIsReleased) {
+  makeArea("sv0001", "一の会社");
+  makeArea("sv0002", "二の会社");
+  TServerSentakuBox::Deps d = deps();
+  KensakuFields wanted;
+  wanted.name = "二";
+  d.searchView = [&] { return std::make_unique<FakeSearchView>(wanted); };
+  TServerSentakuBox box(d, mount);
+  box.load();
+  FakeServerView view;
+  view.script = [&] {
+    EXPECT_FALSE(view.keys.searchCancelVisible);
+    box.searchButton();
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].cells[kColName], "二の会社");
+    EXPECT_TRUE(view.keys.searchCancelVisible);
+    box.searchCancelButton();
+    EXPECT_EQ(view.rows.size(), 2u);
+    EXPECT_FALSE(view.keys.searchCancelVisible);
+    view.closeWith(ModalResult::Cancel);
+  };
+  box.execute(view);
+  TDataKensakuRec stored;
+  ASSERT_TRUE(KensakuSelectRecord(*h.dm, h.state.sys.OpCode, KensakuListType::SharedAreaList, stored));
+  EXPECT_EQ(stored.DataName, "二") << "the conditions are kept for the operator";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "platform/network_path.h"
+#include "selection/data_list_kensaku_box.h"
 #include "selection/forms/server_sentaku_dialog.h"
 #include "selection/server_sentaku_box.h"
 #include "testsupport/data_set_fixture.h"
@@ -35,7 +36,9 @@ class ServerSentakuDialogTest : public QObject {
     std::filesystem::create_directories(root + "/sv0002");
     h.env.variables[NetworkPath::kRootsVariable] = share.path() + "=//fileserver/share";
     std::int32_t autoRebuild = 1;
-    TServerSentakuBox box({*h.dm, h.ui, h.env, autoRebuild}, share.path());
+    TServerSentakuBox::Deps deps{*h.dm, h.ui, h.env, autoRebuild};
+    deps.searchView = [] { return std::unique_ptr<TDataListKensakuBoxView>(); };  // shown, never opened here
+    TServerSentakuBox box(deps, share.path());
     box.load();
     ServerSentakuDialog dialog(box);
     bool checked = false;
@@ -58,6 +61,8 @@ class ServerSentakuDialogTest : public QObject {
       QCOMPARE(dialog.keyButton(SentakuKey::F5)->text(), QStringLiteral("F5:"));
       QCOMPARE(dialog.keyButton(SentakuKey::F12)->text(), QStringLiteral("F12:選択"));
       QVERIFY(!dialog.keyButton(SentakuKey::F6)->isVisible());
+      QVERIFY(dialog.searchButton()->isVisible());
+      QVERIFY(!dialog.searchCancelButton()->isEnabled());
       dialog.autoRebuild()->click();
       QCOMPARE(autoRebuild, 0);
       const QString artifacts = qEnvironmentVariable("ZR_ARTIFACTS", QDir::tempPath());
