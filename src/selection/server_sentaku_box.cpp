@@ -320,7 +320,6 @@ void TServerSentakuBox::searchTimer() {
 void TServerSentakuBox::escapeKey() {
   if (pasteMode()) {
     m_copySource = -1;
-    m_copyPasName.clear();
     recomputeKeys();
     return;
   }
@@ -374,7 +373,7 @@ void TServerSentakuBox::functionKey(int number) {
     case 4: addArea(); break;
     case 5: deleteAreaData(); break;
     case 8: printAreas(); break;
-    default: break;  // F1 opens the help ("kyoyudata.html") in the window.
+    default: break;  // F1: this program installs no help file ("kyoyudata.html").
   }
 }
 
@@ -423,14 +422,12 @@ void TServerSentakuBox::copyOrPaste() {
   if (area == nullptr) return;
   if (!pasteMode()) {
     m_copySource = m_refs[static_cast<std::size_t>(m_current)].parent;
-    m_copyPasName = area->PasName;
     recomputeKeys();
     return;
   }
   const TDataSentakuRec from = m_rows[static_cast<std::size_t>(m_copySource)];
   const TDataSentakuRec to = *area;
   m_copySource = -1;
-  m_copyPasName.clear();
   (void)m_deps.pasteArea(from, to);
   readAreas(true);
   selectPasName(to.PasName);

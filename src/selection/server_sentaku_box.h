@@ -164,8 +164,7 @@ class TServerSentakuBox final {
   int m_current = -1;
   int m_sortCol = kColFolder;
   bool m_sortDesc = false;
-  int m_copySource = -1;  ///< parent index of the area held by F2 copy
-  std::string m_copyPasName;
+  int m_copySource = -1;  ///< parent index of the area held by F2 copy (reset whenever the list is read)
   ServerSentakuResult m_result;
   IncrementalSearch m_incremental;
 };
