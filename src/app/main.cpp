@@ -20,6 +20,7 @@
 #include "app/forms/app_ini_create_dialog.h"
 #include "app/forms/logon_dialog.h"
 #include "app/bsdi_data_store.h"
+#include "app/creation_modules.h"
 #include "app/data_sentaku_module.h"
 #include "app/export_session.h"
 #include "app/forms/wizard_window.h"
@@ -28,6 +29,7 @@
 #include "app/shared_data_exchange.h"
 #include "app/wizard_hooks.h"
 #include "app/wizard_presenter.h"
+#include "creation/forms/kihon_wiz_window.h"
 #include "data/failure_log.h"
 #include "data/system_def.h"
 #include "library/forms/module_dialog.h"
@@ -150,6 +152,9 @@ int run(int argc, char** argv) {
                 [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
                   zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows, true);
                 }});
+  // The data-set creation that the data selection's F3 starts by name.
+  zr::RegisterCreationModules(modules, {ui, state.hooks.HostQueryHook, session, clock,
+                                        &zr::creation::KihonWizWindow::create, &stores, &stores});
   zr::WizardHooks hooks(state, ui, env, modules);
   hooks.AttachDataModule(session.dm());
 

@@ -1,5 +1,6 @@
 // UiPort: the only way logic talks to the user. Message boxes of every kind, the library's
-// message-box records, the input box, the progress window, the save dialog, the cursor and
+// message-box records, the input box, the progress window, the save dialog, the folder chooser,
+// the data maintenance's file operation and take-out choice dialogs, the cursor and
 // pending-message processing. The program injects the Qt implementation; tests inject a
 // scripted one that records each box and answers from a queue.
 #pragma once
@@ -56,6 +57,36 @@ struct SaveFileRequest {
   std::string fileName;
 };
 
+struct FolderRequest {
+  std::string title;
+  std::string initialDir;
+};
+
+/// The file operation dialog of the data maintenance: TFileOperationBox for a save,
+/// TFileOperationBoxEx1 for a restore (with the choice of the program's default folder).
+struct FileOperationRequest {
+  enum class Kind { Save, Restore };
+  Kind kind = Kind::Save;
+  std::string title;  ///< "データの保存" / "データの復元"
+  std::string text;   ///< the explanation; lines separated by "\r"
+  std::string label;  ///< "保存先の場所:"
+  /// Folders chosen before, newest first; they fill the folder list.
+  std::vector<std::string> history;
+  /// Restore only: the program's default backup folder, taken by the choice
+  /// "プログラムの既定の保存先の場所より復元する".
+  std::string defaultFolder;
+
+  // Outputs on Ok.
+  std::string folder;        ///< the folder entered or chosen (the default folder with fromDefault)
+  bool fromDefault = false;  ///< restore: the default folder was chosen
+};
+
+/// The two ways of TWhichDataSetBox.
+enum class WhichDataSet {
+  TakeOut,    ///< "データを持ち出します"
+  BringBack,  ///< "データを持ち帰りました"
+};
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -73,6 +104,12 @@ class UiPort {
   virtual std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) = 0;
   /// The save dialog; nullopt when the user cancelled it.
   virtual std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) = 0;
+  /// The folder chooser; nullopt when the user cancelled it.
+  virtual std::optional<std::string> chooseFolder(const FolderRequest& request) = 0;
+  /// The file operation dialog; on Ok the chosen folder is in `request.folder`.
+  virtual ModalResult fileOperationBox(FileOperationRequest& request) = 0;
+  /// The take-out choice "データの持ち出し／持ち帰り"; nullopt when cancelled.
+  virtual std::optional<WhichDataSet> whichDataSet() = 0;
 
   virtual void setCursor(Cursor cursor) = 0;
   virtual Cursor cursor() const = 0;

@@ -73,6 +73,9 @@ std::vector<std::string> ScriptedUi::lines() const {
         out.push_back(r.text == "closed" ? "progress closed" : "progress[" + r.title + "]: " + r.text);
         break;
       case UiCall::SaveFile: out.push_back("save[" + r.title + "]"); break;
+      case UiCall::Folder: out.push_back("folder[" + r.title + "]"); break;
+      case UiCall::FileOperation: out.push_back("fileop[" + r.title + "]"); break;
+      case UiCall::WhichDataSet: out.push_back("which"); break;
     }
   }
   return out;
@@ -134,6 +137,36 @@ std::optional<std::string> ScriptedUi::chooseSaveFile(const SaveFileRequest& req
   ScriptedAnswer a = take(r, ModalResult::Cancel);
   if (a.result != ModalResult::Ok) return std::nullopt;
   return a.value;
+}
+
+std::optional<std::string> ScriptedUi::chooseFolder(const FolderRequest& request) {
+  UiRecord r{UiCall::Folder, MessageKind::Information, request.title, request.initialDir, {}};
+  m_transcript.push_back(r);
+  ScriptedAnswer a = take(r, ModalResult::Cancel);
+  if (a.result != ModalResult::Ok) return std::nullopt;
+  return a.value;
+}
+
+ModalResult ScriptedUi::fileOperationBox(FileOperationRequest& request) {
+  UiRecord r{UiCall::FileOperation, MessageKind::Information, request.title, request.text, {"OK", "キャンセル"}};
+  m_transcript.push_back(r);
+  m_fileOperations.push_back(request);
+  ScriptedAnswer a = take(r, ModalResult::Cancel);
+  if (a.result != ModalResult::Ok) return a.result;
+  const bool fromDefault = request.kind == FileOperationRequest::Kind::Restore && a.value == "*default*";
+  request.fromDefault = fromDefault;
+  request.folder = fromDefault ? request.defaultFolder : a.value;
+  return a.result;
+}
+
+std::optional<WhichDataSet> ScriptedUi::whichDataSet() {
+  UiRecord r{UiCall::WhichDataSet, MessageKind::Information, "データの持ち出し／持ち帰り", "", {"OK", "キャンセル"}};
+  m_transcript.push_back(r);
+  switch (take(r, ModalResult::Cancel).result) {
+    case ModalResult::Yes: return WhichDataSet::TakeOut;
+    case ModalResult::No: return WhichDataSet::BringBack;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace zr::testing

@@ -2,6 +2,12 @@
 // transcript and answers from a queue of prepared answers. Boxes with a single button answer
 // themselves; a box that offers a choice with no prepared answer fails the test and gets
 // Cancel, so a test never blocks.
+//
+// Answers of the maintenance dialogs:
+// - chooseFolder: Ok with the folder as value; any other result cancels (nullopt).
+// - fileOperationBox: the result is returned; on Ok the value is the folder. A value of
+//   exactly "*default*" on a restore box takes the request's default folder (fromDefault).
+// - whichDataSet: Yes = TakeOut, No = BringBack, anything else (Cancel) = nullopt.
 #pragma once
 
 #include <deque>
@@ -19,6 +25,9 @@ enum class UiCall {
   Input,
   Progress,
   SaveFile,
+  Folder,         ///< "folder[title]"
+  FileOperation,  ///< "fileop[title]"
+  WhichDataSet,   ///< "which"
 };
 
 struct UiRecord {
@@ -31,7 +40,7 @@ struct UiRecord {
 
 struct ScriptedAnswer {
   ModalResult result = ModalResult::Ok;
-  std::string value;  ///< input boxes and the save dialog
+  std::string value;  ///< input boxes, the save dialog, the folder chooser and the file operation box
 };
 
 class ScriptedUi final : public UiPort {
@@ -41,9 +50,12 @@ class ScriptedUi final : public UiPort {
 
   const std::vector<UiRecord>& transcript() const { return m_transcript; }
   /// One line per record: "information: text", "error: text", "message2[確認]: line1\rline2",
-  /// "input[title]: message", "progress[caption]: info", "progress closed", "save[title]".
+  /// "input[title]: message", "progress[caption]: info", "progress closed", "save[title]",
+  /// "folder[title]", "fileop[title]", "which".
   std::vector<std::string> lines() const;
   void clear() { m_transcript.clear(); }
+  /// The requests the file operation boxes were shown with, in order.
+  const std::vector<FileOperationRequest>& fileOperations() const { return m_fileOperations; }
   std::size_t pendingAnswers() const { return m_answers.size(); }
 
   /// Makes the progress windows shown from now on report a pressed cancel button.
@@ -56,6 +68,9 @@ class ScriptedUi final : public UiPort {
   ModalResult inputBox(InputRequest& request) override;
   std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) override;
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::string> chooseFolder(const FolderRequest& request) override;
+  ModalResult fileOperationBox(FileOperationRequest& request) override;
+  std::optional<WhichDataSet> whichDataSet() override;
 
   void setCursor(Cursor cursor) override { m_cursor = cursor; }
   Cursor cursor() const override { return m_cursor; }
@@ -69,6 +84,7 @@ class ScriptedUi final : public UiPort {
 
   std::deque<ScriptedAnswer> m_answers;
   std::vector<UiRecord> m_transcript;
+  std::vector<FileOperationRequest> m_fileOperations;
   Cursor m_cursor = Cursor::Default;
   bool m_progressCancelled = false;
   int m_processCalls = 0;

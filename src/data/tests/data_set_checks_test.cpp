@@ -33,6 +33,9 @@ class InputRecorder final : public UiPort {
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override {
     return m_ui.chooseSaveFile(request);
   }
+  std::optional<std::string> chooseFolder(const FolderRequest& request) override { return m_ui.chooseFolder(request); }
+  ModalResult fileOperationBox(FileOperationRequest& request) override { return m_ui.fileOperationBox(request); }
+  std::optional<WhichDataSet> whichDataSet() override { return m_ui.whichDataSet(); }
   void setCursor(Cursor cursor) override { m_ui.setCursor(cursor); }
   Cursor cursor() const override { return m_ui.cursor(); }
   void processPendingMessages() override { m_ui.processPendingMessages(); }

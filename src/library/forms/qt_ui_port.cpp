@@ -6,11 +6,13 @@
 #include <QPushButton>
 
 #include "library/forms/anime_progress_dialog.h"
+#include "library/forms/file_operation_box.h"
 #include "library/forms/input_dlg_box.h"
 #include "library/forms/library_font.h"
 #include "library/forms/message_box2_dialog.h"
 #include "library/forms/message_box_dialog.h"
 #include "library/forms/qt_text.h"
+#include "library/forms/which_data_set_box.h"
 
 namespace zr {
 
@@ -146,6 +148,20 @@ std::optional<std::string> QtUiPort::chooseSaveFile(const SaveFileRequest& reque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
+
+std::optional<std::string> QtUiPort::chooseFolder(const FolderRequest& request) {
+  QFileDialog dialog(ownerWindow(), toQString(request.title), toQString(request.initialDir));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+ModalResult QtUiPort::fileOperationBox(FileOperationRequest& request) {
+  return TFileOperationBox::Show(*this, request, ownerWindow());
+}
+
+std::optional<WhichDataSet> QtUiPort::whichDataSet() { return TWhichDataSetBox::Show(*this, ownerWindow()); }
 
 void QtUiPort::setCursor(Cursor cursor) {
   if (cursor == m_cursor) return;

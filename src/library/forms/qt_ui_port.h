@@ -1,7 +1,7 @@
 // QtUiPort: the UiPort of the real program, on Qt Widgets. Standard boxes are QMessageBox with
 // Japanese captions; the library's records are shown in the library's own dialogs
-// (TMessageBox2, TMessageBox, TInputDlgBox) and the progress window is TxAnimeProgressDialog,
-// over the active window. Dates of the input box are written in the era calendar it holds.
+// (TMessageBox2, TMessageBox, TInputDlgBox, TFileOperationBox, TWhichDataSetBox) and the
+// progress window is TxAnimeProgressDialog, over the active window. Dates of the input box are written in the era calendar it holds.
 #pragma once
 
 #include <vector>
@@ -19,6 +19,9 @@ class QtUiPort final : public UiPort {
   ModalResult inputBox(InputRequest& request) override;
   std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) override;
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  std::optional<std::string> chooseFolder(const FolderRequest& request) override;
+  ModalResult fileOperationBox(FileOperationRequest& request) override;
+  std::optional<WhichDataSet> whichDataSet() override;
   void setCursor(Cursor cursor) override;
   Cursor cursor() const override { return m_cursor; }
   void processPendingMessages() override;

@@ -16,6 +16,7 @@
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,11 +24,13 @@
 #include "library/forms/anime_progress_dialog.h"
 #include "library/forms/busy_indicator.h"
 #include "library/forms/era_date_edit.h"
+#include "library/forms/file_operation_box.h"
 #include "library/forms/input_dlg_box.h"
 #include "library/forms/message_box2_dialog.h"
 #include "library/forms/message_box_dialog.h"
 #include "library/forms/module_dialog.h"
 #include "library/forms/qt_ui_port.h"
+#include "library/forms/which_data_set_box.h"
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
 #include "testsupport/scripted_ui.h"
@@ -466,6 +469,95 @@ class LibraryDialogsTest : public QObject {
     QCOMPARE(registry.KeptCount(), std::size_t{0});
     QCOMPARE(ui.lines(), (std::vector<std::string>{
                              "error: 処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。"}));
+  }
+
+  void theSaveBoxTakesAFolderFromTheHistoryOrTheChooser() {
+    testing::ScriptedUi ui;
+    FileOperationRequest request;
+    request.title = "データの保存";
+    request.text = "選択中のデータを保存します。";
+    request.label = "保存先の場所:";
+    request.history = {"/home/op/backup", "/mnt/usb"};
+    TFileOperationBox box(ui, request, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), QStringLiteral("データの保存"));
+    QVERIFY(box.findChild<QRadioButton*>(QStringLiteral("fromDefault")) == nullptr);
+    QComboBox* folder = child<QComboBox>(box, "folder");
+    QCOMPARE(folder->count(), 2);
+    QCOMPARE(folder->currentText(), QStringLiteral("/home/op/backup"));
+    saveShot(box, QStringLiteral("file-operation-box-save.png"));
+
+    // An empty folder is refused and the box stays; the chooser fills the folder.
+    folder->setCurrentText(QStringLiteral("  "));
+    QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+    QVERIFY(box.isVisible());
+    ui.answer(ModalResult::Ok, "/srv/chosen");
+    QTest::mouseClick(child<QPushButton>(box, "browse"), Qt::LeftButton);
+    QCOMPARE(folder->currentText(), QStringLiteral("/srv/chosen"));
+    QTest::mouseClick(child<QPushButton>(box, "ok"), Qt::LeftButton);
+    QCOMPARE(box.result(), 1);
+    QCOMPARE(request.folder, std::string("/srv/chosen"));
+    QVERIFY(!request.fromDefault);
+    QCOMPARE(ui.lines(), (std::vector<std::string>{"information: 保存先の場所を入力または選択して下さい。",
+                                                   "folder[保存先の場所の選択]"}));
+  }
+
+  void theRestoreBoxOffersTheDefaultFolder() {
+    testing::ScriptedUi ui;
+    FileOperationRequest request;
+    request.kind = FileOperationRequest::Kind::Restore;
+    request.title = "データの復元";
+    request.text = "指定された保存先の場所にバックアップファイルがある場合は、商号、会計期間および仕訳数をチェックし、"
+                   "条件が満たされれば復元されます。";
+    request.label = "保存先の場所:";
+    request.history = {"/mnt/usb"};
+    request.defaultFolder = "/var/lib/zeimon/backup";
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->windowTitle(), QStringLiteral("データの復元"));
+      QRadioButton* own = box->findChild<QRadioButton*>(QStringLiteral("chooseFolder"));
+      QRadioButton* fromDefault = box->findChild<QRadioButton*>(QStringLiteral("fromDefault"));
+      QCOMPARE(own->text(), QStringLiteral("保存先の場所を選択して復元する"));
+      QCOMPARE(fromDefault->text(), QStringLiteral("プログラムの既定の保存先の場所より復元する"));
+      QVERIFY(own->isChecked());
+      saveShot(*box, QStringLiteral("file-operation-box-ex1-restore.png"));
+      QTest::mouseClick(fromDefault, Qt::LeftButton, {}, QPoint(6, fromDefault->height() / 2));
+      QVERIFY(!box->findChild<QComboBox*>(QStringLiteral("folder"))->isEnabled());
+      QVERIFY(!box->findChild<QPushButton*>(QStringLiteral("browse"))->isEnabled());
+      QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    QCOMPARE(TFileOperationBox::Show(ui, request, nullptr), ModalResult::Ok);
+    QVERIFY(request.fromDefault);
+    QCOMPARE(request.folder, std::string("/var/lib/zeimon/backup"));
+    QVERIFY(ui.lines().empty());
+  }
+
+  void theWhichBoxGivesTheCheckedWayOrNothing() {
+    testing::ScriptedUi ui;
+    struct Row {
+      const char* press;
+      bool bringBack;
+      std::optional<WhichDataSet> expected;
+    };
+    const Row rows[] = {{"ok", false, WhichDataSet::TakeOut},
+                        {"ok", true, WhichDataSet::BringBack},
+                        {"cancel", true, std::nullopt}};
+    for (const Row& row : rows) {
+      QTimer::singleShot(0, [&row] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->windowTitle(), QStringLiteral("データの持ち出し／持ち帰り"));
+        QCOMPARE(box->findChild<QRadioButton*>(QStringLiteral("takeOut"))->text(), QStringLiteral("データを持ち出します"));
+        QRadioButton* back = box->findChild<QRadioButton*>(QStringLiteral("bringBack"));
+        QCOMPARE(back->text(), QStringLiteral("データを持ち帰りました"));
+        if (row.bringBack) back->setChecked(true);
+        else saveShot(*box, QStringLiteral("which-data-set-box.png"));
+        QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(row.press)), Qt::LeftButton);
+      });
+      QCOMPARE(TWhichDataSetBox::Show(ui, nullptr), row.expected);
+    }
   }
 
  private:

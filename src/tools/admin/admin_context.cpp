@@ -88,12 +88,17 @@ AdminContext resolveAdminContext(const Environment& env) {
   return ctx;
 }
 
-fb::Attachment connectSystemDatabase(const AdminContext& ctx) {
+void requireSystemDatabase(const AdminContext& ctx) {
   const std::string path = ctx.systemDbPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     throw AdminError("there is no system database at " + path + "; run \"zeimon-admin init\" first");
   }
+}
+
+fb::Attachment connectSystemDatabase(const AdminContext& ctx) {
+  requireSystemDatabase(ctx);
+  const std::string path = ctx.systemDbPath();
   try {
     return fb::Attachment::connect(path, ctx.connectParams());
   } catch (const DbError& e) {

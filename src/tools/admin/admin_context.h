@@ -47,6 +47,9 @@ struct AdminContext {
 /// Resolves every location for `env` (whose programPath() names the running program).
 AdminContext resolveAdminContext(const Environment& env);
 
+/// AdminError when there is no system database at systemDbPath() yet.
+void requireSystemDatabase(const AdminContext& ctx);
+
 /// A system database attachment for the subcommands that need one; AdminError when there is
 /// no system database yet or it cannot be opened.
 fb::Attachment connectSystemDatabase(const AdminContext& ctx);

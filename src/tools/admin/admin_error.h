@@ -1,15 +1,14 @@
 // AdminError: why a subcommand of the administration program could not do its work, in one
 // line the program prints as it stands. Every subcommand throws it (database errors included,
-// with the database's own message); the command line turns it into exit code 1.
+// with the database's own message); the command line turns it into exit code 1. It is the
+// error of the data-set creation library the program fronts, so a failure of either reaches
+// the same handler.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "creation/creation_error.h"
 
 namespace zr::admin {
 
-struct AdminError : std::runtime_error {
-  explicit AdminError(const std::string& message) : std::runtime_error(message) {}
-};
+using AdminError = creation::CreationError;
 
 }  // namespace zr::admin

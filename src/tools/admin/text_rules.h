@@ -1,30 +1,16 @@
-// The checks every subcommand applies to the texts and values it is given before anything is
-// written: names that fit their columns and Shift-JIS, dates as YYYY-MM-DD, versions as X.Y.Z,
-// whole numbers. Each check throws AdminError naming the value; the parsers return nullopt.
+// The checks of names, dates, versions and numbers of the subcommands: those of the data-set
+// creation library (creation/text_rules.h), under the administration program's names.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <string>
-
-#include "data/schema_installer.h"
-#include "platform/date_time.h"
+#include "creation/text_rules.h"
 
 namespace zr::admin {
 
-/// Number of characters of a UTF-8 text (what a Firebird VARCHAR of a multi-byte set counts).
-std::size_t characterCount(const std::string& utf8);
-
-/// A required name: not blank, convertible to Shift-JIS, at most `maxChars` characters.
-void checkName(const std::string& label, const std::string& text, std::size_t maxChars);
-/// The same for an optional text (blank allowed).
-void checkOptionalText(const std::string& label, const std::string& text, std::size_t maxChars);
-
-/// "YYYY-MM-DD" of an existing date.
-std::optional<DateTime> parseIsoDate(const std::string& text);
-/// "X.Y.Z" of three non-negative integers.
-std::optional<SchemaVersion> parseVersion(const std::string& text);
-/// A decimal integer, optionally signed, nothing else.
-std::optional<long long> parseWholeNumber(const std::string& text);
+using creation::characterCount;
+using creation::checkName;
+using creation::checkOptionalText;
+using creation::parseIsoDate;
+using creation::parseVersion;
+using creation::parseWholeNumber;
 
 }  // namespace zr::admin

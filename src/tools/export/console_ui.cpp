@@ -124,6 +124,13 @@ std::unique_ptr<ProgressWindow> ConsoleUi::showProgress(const ProgressRequest&) 
 
 std::optional<std::string> ConsoleUi::chooseSaveFile(const SaveFileRequest&) { return std::nullopt; }
 
+std::optional<std::string> ConsoleUi::chooseFolder(const FolderRequest&) { return std::nullopt; }
+
+ModalResult ConsoleUi::fileOperationBox(FileOperationRequest& request) {
+  print(request.title, request.text, false);
+  return ModalResult::Cancel;
+}
+
 std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt) {
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -36,6 +36,10 @@ class ConsoleUi final : public UiPort {
   ModalResult inputBox(InputRequest& request) override;
   std::unique_ptr<ProgressWindow> showProgress(const ProgressRequest& request) override;
   std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
+  /// The maintenance dialogs need a window: cancelled.
+  std::optional<std::string> chooseFolder(const FolderRequest& request) override;
+  ModalResult fileOperationBox(FileOperationRequest& request) override;
+  std::optional<WhichDataSet> whichDataSet() override { return std::nullopt; }
   void setCursor(Cursor cursor) override { m_cursor = cursor; }
   Cursor cursor() const override { return m_cursor; }
   void processPendingMessages() override {}

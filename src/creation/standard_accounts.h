@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zr::admin {
+namespace zr::creation {
 
 struct AccountRow {
   int kcode = 0;          ///< KAMOKUMST.KCODE, the internal code
@@ -22,4 +22,4 @@ std::vector<AccountRow> standardAccounts(int dataType, int codeType);
 /// is in standardAccounts() of the same type.
 std::vector<std::string> systemAccountNames(int dataType, int codeType);
 
-}  // namespace zr::admin
+}  // namespace zr::creation

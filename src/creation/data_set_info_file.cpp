@@ -1,9 +1,9 @@
-#include "tools/admin/data_set_info_file.h"
+#include "creation/data_set_info_file.h"
 
 #include "platform/ini_file.h"
-#include "tools/admin/admin_error.h"
+#include "creation/creation_error.h"
 
-namespace zr::admin {
+namespace zr::creation {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kStatusFree = 1;
 
 void writeDataSetInfoFile(const std::string& path, const DataSetSummary& s) {
   IniFile ini(path);
-  if (ini.status() == IniFile::LoadStatus::Unreadable) throw AdminError("cannot read " + path);
+  if (ini.status() == IniFile::LoadStatus::Unreadable) throw CreationError("cannot read " + path);
 
   // No operator holds a new data set, so OPCODE/OPERATOR and SHARE_OPCODE/SHARE_OPERATOR
   // are not written.
@@ -48,7 +48,7 @@ void writeDataSetInfoFile(const std::string& path, const DataSetSummary& s) {
   ini.writeInteger("DATAINFO", "USEMYNUMBER", 0);
   ini.writeInteger("DATAINFO", "CLOUD_SHARE", 0);
 
-  if (!ini.save()) throw AdminError("cannot write " + path);
+  if (!ini.save()) throw CreationError("cannot write " + path);
 }
 
-}  // namespace zr::admin
+}  // namespace zr::creation

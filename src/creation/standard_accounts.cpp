@@ -1,6 +1,6 @@
-#include "tools/admin/standard_accounts.h"
+#include "creation/standard_accounts.h"
 
-namespace zr::admin {
+namespace zr::creation {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::vector<std::string> systemAccountNames(int dataType, int codeType) {
   return names;
 }
 
-}  // namespace zr::admin
+}  // namespace zr::creation

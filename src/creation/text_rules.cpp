@@ -1,12 +1,12 @@
-#include "tools/admin/text_rules.h"
+#include "creation/text_rules.h"
 
 #include <charconv>
 
 #include "platform/cp932.h"
 #include "platform/sjis_text.h"
-#include "tools/admin/admin_error.h"
+#include "creation/creation_error.h"
 
-namespace zr::admin {
+namespace zr::creation {
 
 std::size_t characterCount(const std::string& utf8) {
   std::size_t count = 0;
@@ -17,14 +17,14 @@ std::size_t characterCount(const std::string& utf8) {
 }
 
 void checkOptionalText(const std::string& label, const std::string& text, std::size_t maxChars) {
-  if (!utf8ToCp932(text)) throw AdminError(label + " \"" + text + "\" has characters Shift-JIS lacks");
+  if (!utf8ToCp932(text)) throw CreationError(label + " \"" + text + "\" has characters Shift-JIS lacks");
   if (characterCount(text) > maxChars) {
-    throw AdminError(label + " \"" + text + "\" is longer than " + std::to_string(maxChars) + " characters");
+    throw CreationError(label + " \"" + text + "\" is longer than " + std::to_string(maxChars) + " characters");
   }
 }
 
 void checkName(const std::string& label, const std::string& text, std::size_t maxChars) {
-  if (TrimBlanks(text).empty()) throw AdminError(label + " is empty");
+  if (TrimBlanks(text).empty()) throw CreationError(label + " is empty");
   checkOptionalText(label, text, maxChars);
 }
 
@@ -70,4 +70,4 @@ std::optional<SchemaVersion> parseVersion(const std::string& text) {
   return version;
 }
 
-}  // namespace zr::admin
+}  // namespace zr::creation

@@ -1,7 +1,7 @@
 // The information file of a new data set ("qxacc.ini" beside its user database, Shift-JIS):
 // [DATASTS] with the data set free (STATUS 1) and [DATAINFO] with its summary, each section
 // erased and written anew, keys in the order the data list reads them. Writing fails with
-// AdminError when the file cannot be saved.
+// CreationError when the file cannot be saved.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "data/schema_installer.h"
 #include "platform/date_time.h"
 
-namespace zr::admin {
+namespace zr::creation {
 
 struct DataSetSummary {
   std::string listName;  ///< DATALISTNAME (ACCDEF1.ENTTEXT)
@@ -27,4 +27,4 @@ struct DataSetSummary {
 
 void writeDataSetInfoFile(const std::string& path, const DataSetSummary& summary);
 
-}  // namespace zr::admin
+}  // namespace zr::creation
