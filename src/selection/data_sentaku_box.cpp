@@ -431,10 +431,27 @@ void TDataSentakuBox::refreshRow(int gridRow, bool damaged) {
     row->DataStatus = 1;
     if (row == parent) parent->DataStatus = 1;
   }
+  const int parentIndex = m_refs[static_cast<std::size_t>(gridRow)].parent;
+  const auto shownMembers = std::count_if(m_refs.begin(), m_refs.end(), [&](const SentakuRowRef& ref) {
+    return ref.parent == parentIndex && ref.child >= 0;
+  });
   if (DataListRefresh(m_deps.dm, *m_list, *m_info, *parent) == RowRefresh::Failed) return;
+  m_list->NumberChildNames(*parent);
+  if (static_cast<std::size_t>(shownMembers) != parent->Children.size()) {
+    // The refresh took members away (a damaged or emptied data set) or found others: the grid
+    // is drawn anew, with the parent's row current.
+    if (damaged) parent->DataStatus = 1;
+    fillGrid();
+    const auto at = std::find_if(m_refs.begin(), m_refs.end(), [&](const SentakuRowRef& ref) {
+      return ref.parent == parentIndex && ref.child < 0;
+    });
+    m_current = at == m_refs.end() ? (m_refs.empty() ? -1 : 0) : static_cast<int>(at - m_refs.begin());
+    m_view->setCurrentRow(m_current);
+    recomputeKeys();
+    return;
+  }
   if (damaged) rowAt(gridRow)->DataStatus = 1;
   // The parent and its members are drawn again; a member row stays current.
-  const int parentIndex = m_refs[static_cast<std::size_t>(gridRow)].parent;
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     if (m_refs[i].parent != parentIndex) continue;
     TDataListRec* r = rowAt(static_cast<int>(i));

@@ -33,6 +33,8 @@ TDataListRec* SentakuRowAt(TDataSentakuRecArray& rows, const std::vector<Sentaku
   if (parent == nullptr) return nullptr;
   const int child = refs[static_cast<std::size_t>(gridRow)].child;
   if (child < 0) return parent;
+  // A member that a refresh of its parent took away has no row any more.
+  if (static_cast<std::size_t>(child) >= parent->Children.size()) return nullptr;
   return &parent->Children[static_cast<std::size_t>(child)];
 }
 

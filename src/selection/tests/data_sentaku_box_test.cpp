@@ -78,7 +78,9 @@ class DataSentakuBoxTest : public ::testing::Test {
   }
   int call(const std::string& params, std::function<void(TDataSentakuBox&)> s) {
     script = std::move(s);
-    return CallModule(modules, h.ui, libmsg::kModuleDataSenkaku, 1, params);
+    const int result = CallModule(modules, h.ui, libmsg::kModuleDataSenkaku, 1, params);
+    view = nullptr;  // the module took its window with it
+    return result;
   }
   static int rowOfCode(const FakeSentakuView& v, const std::string& code) {
     for (std::size_t i = 0; i < v.rows.size(); ++i)
@@ -106,17 +108,22 @@ class DataSentakuBoxTest : public ::testing::Test {
 TEST_F(DataSentakuBoxTest, WizardParametersListOnlyCorporationsOfTheVersionWithTheirMembers) {
   std::vector<std::string> names;
   std::vector<std::string> folders;
+  std::string caption;
+  std::string noHeader;
   const int result = call(kWizardParams, [&](TDataSentakuBox& box) {
     EXPECT_EQ(box.SyoriType(), 3);
     for (const SentakuGridRow& r : view->rows) names.push_back(r.cells[kColName]);
     for (const SentakuGridRow& r : view->rows) folders.push_back(r.cells[kColFolder]);
+    // The window goes with the module when the call returns.
+    caption = view->caption;
+    noHeader = view->layout.headers[kColNo];
     box.EscapeKey();
   });
   EXPECT_EQ(result, 2) << "ESC closes with Cancel";
   EXPECT_EQ(names, (std::vector<std::string>{"さくら商事", "医療法人", "01 本院", "02 分院", "使用中商事"}));
   EXPECT_EQ(folders[0], h.slotFolder(1));
-  EXPECT_EQ(view->caption, "データ選択");
-  EXPECT_EQ(view->layout.headers[kColNo], "No▲");
+  EXPECT_EQ(caption, "データ選択");
+  EXPECT_EQ(noHeader, "No▲");
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{}) << "an empty previous folder closes silently in type 3";
   EXPECT_EQ(putSysDefCalls, 1);
 }
