@@ -51,7 +51,7 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
         return false;
       }
     };
-  return registry.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [deps, periphery] {
+  return registry.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [deps, periphery, &registry] {
     ExportSession& session = deps.session;
     LibraryState& state = session.dm().state();
     BsdiServices services(deps.ui);
@@ -63,7 +63,41 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
                                 // A failure was reported by the data module; closing goes on.
                                 (void)fnPutSysDef(session.dm(), session.startUp().Operator);
                               },
-                              deps.searchView, deps.detailsView, deps.printList, periphery};
+                              deps.searchView, deps.detailsView, deps.printList};
+    box.periphery = periphery;
+    // The cloud button: the communication settings module of the periphery decides whether
+    // the operator may open it, and its window whether a cloud line is set.
+    box.mayStartTusinSettei = [&registry, &state] {
+      std::unique_ptr<LibraryModule> module = registry.CreateModuleByName(libmsg::kModuleTusinSettei);
+      const auto* settings = dynamic_cast<const TfrmTusinSettei*>(module.get());
+      return settings != nullptr && settings->MayStart({"SyoriType=1"}, state.sys.JobLevel);
+    };
+    box.cloudSettings = [&registry, deps](const std::string& folder) {
+      CloudSettingsAnswer answer;
+      std::unique_ptr<LibraryModule> module = registry.CreateModuleByName(libmsg::kModuleTusinSettei);
+      auto* call = dynamic_cast<IModuleCall*>(module.get());
+      if (call == nullptr) return answer;
+      call->SetParams({"SyoriType=1", "DataDir=" + folder, "FormStyle=2"});
+      answer.cloudLine = call->Execute(true) == 1;
+      if (answer.cloudLine) {
+        TfmDataTusin tusin(BsdiServices(deps.ui), ModuleViewFactory{});
+        answer.sendResult = tusin.CloudShareSend(folder);
+      }
+      return answer;
+    };
+    if (deps.areaView) {
+      box.chooseArea = [&session, deps](const std::string& drive) -> std::optional<ServerSentakuResult> {
+        TServerSentakuBox::Deps areaDeps{session.dm(), deps.ui, session.environment(),
+                                         session.startUp().Operator.SysDef.ServerListAutoUpdate};
+        areaDeps.printList = deps.printAreas;
+        areaDeps.searchView = deps.searchView;
+        TServerSentakuBox areas(areaDeps, drive);
+        areas.load();
+        const auto view = deps.areaView(areas);
+        if (areas.execute(*view) != ModalResult::Ok) return std::nullopt;
+        return areas.result();
+      };
+    }
     return std::make_unique<TDataSentakuBox>(std::move(services), box, deps.makeView);
   });
 }

@@ -7,6 +7,7 @@
 
 #include "library/module_registry.h"
 #include "selection/data_sentaku_box.h"
+#include "selection/server_sentaku_box_view.h"
 
 namespace zr {
 
@@ -25,6 +26,9 @@ struct DataSentakuModuleDeps {
   decltype(TDataSentakuBox::Deps::searchView) searchView = {};
   decltype(TDataSentakuBox::Deps::detailsView) detailsView = {};
   decltype(TDataSentakuBox::Deps::printList) printList = {};
+  /// The shared data choice's window and its printing; without a window no area is bound.
+  std::function<std::unique_ptr<TServerSentakuBoxView>(TServerSentakuBox&)> areaView = {};
+  decltype(TServerSentakuBox::Deps::printList) printAreas = {};
   /// The library periphery of the maintenance functions; empty slots get this program's own
   /// (module calls through the registry, the cloud receive of the data communication).
   MaintenancePeriphery periphery = {};

@@ -42,6 +42,7 @@
 #include "selection/data_list_kensaku_box.h"
 #include "selection/data_syosai_info_box.h"
 #include "selection/forms/data_sentaku_dialog.h"
+#include "selection/forms/server_sentaku_dialog.h"
 
 namespace {
 
@@ -144,6 +145,12 @@ int run(int argc, char** argv) {
                 &zr::DataSentakuDialog::createSearchView, &zr::DataSentakuDialog::createDetailsView,
                 [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
                   zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows);
+                },
+                [](zr::TServerSentakuBox& box) -> std::unique_ptr<zr::TServerSentakuBoxView> {
+                  return std::make_unique<zr::ServerSentakuDialog>(box, QApplication::activeModalWidget());
+                },
+                [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
+                  zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows, true);
                 }});
   // The data-set creation that the data selection's F3 starts by name.
   zr::RegisterCreationModules(modules, {ui, state.hooks.HostQueryHook, session, clock,

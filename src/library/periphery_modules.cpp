@@ -24,6 +24,11 @@ int TfmDataTusin::CloudShareSend(const std::string&) { return kCloudShareAllowed
 TfrmTusinSettei::TfrmTusinSettei(BsdiServices services, const ModuleViewFactory& makeView)
     : ModuleForm(std::move(services), "frmTusinSettei", libmsg::kCaptionTusinSettei, makeView) {}
 
+bool TfrmTusinSettei::MayStart(const std::vector<std::string>& params, int jobLevel) const {
+  (void)params;  // every processing type of the settings has the same level rule
+  return jobLevel >= 9 || jobLevel >= m_minimumLevel;
+}
+
 TMeetingToolSettingBox::TMeetingToolSettingBox(BsdiServices services, const ModuleViewFactory& makeView)
     : ModuleForm(std::move(services), "MeetingToolSettingBox", libmsg::kCaptionMeetingToolSetting, makeView) {}
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "library/module_form.h"
 
@@ -21,10 +22,19 @@ class TfmDataTusin final : public ModuleForm {
   int CloudShareSend(const std::string& dataFolder);
 };
 
-/// "通信設定".
+/// "通信設定". With "SyoriType=1" and "DataDir=<folder>" it is the cloud-share settings of
+/// that data set; its modal result is 1 when the operator set a cloud line.
 class TfrmTusinSettei final : public ModuleForm {
  public:
   TfrmTusinSettei(BsdiServices services, const ModuleViewFactory& makeView);
+  /// Whether an operator of processing level `jobLevel` may start the module with `params`.
+  /// The settings are allowed from the level set with setMinimumLevel (0: every level); an
+  /// administrator (level 9) is never refused.
+  bool MayStart(const std::vector<std::string>& params, int jobLevel) const;
+  void setMinimumLevel(int level) { m_minimumLevel = level; }
+
+ private:
+  int m_minimumLevel = 0;
 };
 
 /// "Web会議設定".

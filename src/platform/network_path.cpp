@@ -110,4 +110,16 @@ std::string NetworkPath::mountPointOf(const std::string& path) const {
   return mount != nullptr ? mount->mountPoint : "/";
 }
 
+std::vector<NetworkPath::NetworkMount> NetworkPath::networkMounts() const {
+  std::vector<NetworkMount> out;
+  for (std::size_t i = 0; i < m_mounts.size(); ++i) {
+    const Mount& mount = m_mounts[i];
+    bool hidden = false;
+    for (std::size_t k = i + 1; k < m_mounts.size() && !hidden; ++k) hidden = m_mounts[k].mountPoint == mount.mountPoint;
+    if (hidden || !mount.network) continue;
+    out.push_back(NetworkMount{mount.mountPoint, mount.source});
+  }
+  return out;
+}
+
 }  // namespace zr

@@ -36,6 +36,14 @@ class NetworkPath final {
   /// The network mount point or root that the path lies on; "/" for every local path.
   std::string mountPointOf(const std::string& path) const;
 
+  struct NetworkMount {
+    std::string mountPoint;
+    std::string source;
+  };
+  /// Every network mount and root in table order, each mount point once (a later entry at
+  /// the same point hides an earlier one; a local mount over it hides it altogether).
+  std::vector<NetworkMount> networkMounts() const;
+
  private:
   struct Mount {
     std::string mountPoint;

@@ -7,12 +7,14 @@
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
 #include "data/data_module.h"
+#include "data/data_set_held.h"
 #include "data/data_set_rights.h"
 #include "data/schema_installer.h"
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -20,6 +22,8 @@
 #include "selection/data_list_print.h"
 #include "selection/data_list_refresh.h"
 #include "selection/data_syosai_info_box.h"
+#include "selection/sentaku_grid_rows.h"
+#include "selection/shared_area_files.h"
 
 namespace zr {
 
@@ -29,8 +33,6 @@ constexpr const char* kFullWidthSpace = "　";
 constexpr const char* kDetailDataFolder = "【データフォルダ】";
 constexpr const char* kDetailOperator = "【オペレータ】";
 constexpr const char* kDetailOperatorName = "【オペレータ名】";
-constexpr const char* kSortUp = "▲";
-constexpr const char* kSortDown = "▼";
 constexpr const char* kSharedWarning[] = {
     "更新前データは共有データ領域で管理されています。",
     "今回指定した保存先では他のオペレータとデータが共有できません。",
@@ -44,9 +46,6 @@ constexpr const char* kUpdateForbiddenLines[] = {
     "[データの更新: 禁止する]項目のチェックを外してください。",
     "または、過去バージョンのプログラムを起動し選択してください。",
 };
-constexpr int kSearchTextMax = 8;
-constexpr int kSearchStepMs = 500;
-constexpr int kSearchMaxMs = 1000;
 constexpr Color kRed = 0x0000FF;
 constexpr Color kServerOddRow = 0xFFF0E1;
 constexpr Color kServerCurrentText = 0x804000;
@@ -85,27 +84,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
   const auto cb = std::filesystem::weakly_canonical(b, ec2);
   if (ec1 || ec2) return a == b;
   return ca.lexically_normal() == cb.lexically_normal();
-}
-
-// Whether any condition of the record would filter.
-bool hasConditions(const TDataKensakuRec& c) {
-  return c.DataType != 0 || !TrimBlanks(c.DataCode).empty() || !c.DataName.empty() || c.Tanto != 0 ||
-         !c.DataVer.empty();
-}
-
-// Clears the conditions; the operator, list type and sort stay.
-void clearConditions(TDataKensakuRec& c) {
-  c.DataType = 0;
-  c.CodeType = 0;
-  c.DataCode.clear();
-  c.DataName.clear();
-  c.Tanto = 0;
-  c.DataVer.clear();
-  c.DataVer2.clear();
-}
-
-bool sortableColumn(int column) {
-  return column == kColNo || column == kColCode || (column >= kColName && column <= kColVersion);
 }
 
 }  // namespace
@@ -147,6 +125,11 @@ class TDataSentakuBox::HostAdapter final : public MaintenanceHost {
  private:
   TDataSentakuBox& m_box;
 };
+
+LockClick DecideLockClick(std::int32_t rowLock, int state, std::int32_t holder, std::int32_t me, bool admin) {
+  if (rowLock != 0) return state == 3 && (holder == me || admin) ? LockClick::Unlock : LockClick::HeldByOther;
+  return admin || (state == 2 && holder == me) ? LockClick::Lock : LockClick::NotAllowed;
+}
 
 bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
   return SchemaVersion{major, minor1, minor2} < kUserSchemaCurrent;
@@ -281,8 +264,8 @@ void TDataSentakuBox::BeforeShow() {
   if (!KensakuSelectRecord(m_deps.dm, sys.OpCode, KensakuListType::DataList, m_searchCurrent))
     m_searchCurrent = EmptyKensakuRec(sys.OpCode, KensakuListType::DataList);
   m_inForce = m_searchCurrent;
-  if (!m_inForce.JyokenUse) clearConditions(m_inForce);
-  m_view->setSearchMarked(hasConditions(m_inForce));
+  if (!m_inForce.JyokenUse) ClearKensakuConditions(m_inForce);
+  m_view->setSearchMarked(KensakuConditionsSet(m_inForce));
   if (m_jyokenSet) {
     const std::int32_t col = m_inForce.SortCol;
     const std::int32_t desc = m_inForce.SortDesc;
@@ -323,29 +306,16 @@ void TDataSentakuBox::ReadList() {
 
 SentakuGridRow TDataSentakuBox::gridRowOf(const TDataListRec& row, int parentIndex, int childIndex) const {
   const TSystemDef& sys = m_deps.state.sys;
-  SentakuGridRow g;
-  auto& c = g.cells;
   const bool blank = row.Kishu.isZero() && row.Kimatu.isZero() && row.EntText.empty();
-  c[kColNo] = childIndex < 0 ? num(row.Rec) : "";
-  c[kColCode] = row.DataCode;
-  c[kColName] = row.DispName.empty() ? row.EntText : row.DispName;
-  c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
-  c[kColKikan] = blank ? "～" : row.KikanText;
+  SentakuGridRow g = SentakuGridRowOf(row, blank, parentIndex, childIndex);
+  auto& c = g.cells;
   c[kColFolder] = shortenCommon(row.PasName, sys.CommonDir);
-  c[kColVersion] = row.VerText;
   c[kColDataLock] = num(row.DataLock);
   const bool fetched = row.NetDrive == 1 && row.KyoyuLock == 1;
   c[kColFetched] = row.NetDrive == 1 ? (fetched ? "1" : "0") : "";
   c[kColVerNumbers] = Format("%d.%d.%d", {std::int64_t{row.VerMajor}, std::int64_t{row.VerMinor1}, std::int64_t{row.VerMinor2}});
   const bool forbidden = row.UpdateLock == 1 && DataUpdateNeeded(row.VerMajor, row.VerMinor1, row.VerMinor2);
   c[kColUpdateForbidden] = forbidden ? "1" : "0";
-  c[kColGassan] = num(row.Gassan);
-  c[kColParentIndex] = num(parentIndex);
-  c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);
-  c[kColDataStatus] = num(row.DataStatus);
-  c[kColCloudValue] = num(row.Cloud);
-  c[kColReadOnly] = num(row.ReadOnlyFlag);
-  g.red = row.DataStatus == 1;
   g.grey = forbidden;
   g.cloudIcon = row.Cloud == 1 && CloudAvailable();
   g.lockIcon = server() && row.DataLock != 0;
@@ -355,45 +325,23 @@ SentakuGridRow TDataSentakuBox::gridRowOf(const TDataListRec& row, int parentInd
 
 void TDataSentakuBox::fillGrid() {
   // Headers, with the sort mark on the sort column.
-  for (int col : {kColNo, kColCode, kColName, kColNendo, kColKikan, kColFolder, kColVersion}) {
-    std::string header = kHeaders[col];
-    const int sortCol = sortableColumn(m_sortCol) ? m_sortCol : kColNo;
-    if (col == sortCol) header += m_sortDesc ? kSortDown : kSortUp;
-    m_layout.headers[static_cast<std::size_t>(col)] = header;
-  }
+  MarkSortColumn(m_layout.headers, kHeaders, m_sortCol, m_sortDesc);
   m_view->setLayout(m_layout);
+  m_refs = ShownSentakuRows(m_inForce, m_rows);
   m_grid.clear();
-  m_refs.clear();
-  for (std::size_t p = 0; p < m_rows.size(); ++p) {
-    const TDataSentakuRec& parent = m_rows[p];
-    if (!KensakuMatches(m_inForce, parent)) continue;
-    m_grid.push_back(gridRowOf(parent, static_cast<int>(p), -1));
-    m_refs.push_back({static_cast<int>(p), -1});
-    for (std::size_t k = 0; k < parent.Children.size(); ++k) {
-      m_grid.push_back(gridRowOf(parent.Children[k], static_cast<int>(p), static_cast<int>(k)));
-      m_refs.push_back({static_cast<int>(p), static_cast<int>(k)});
-    }
-  }
+  for (std::size_t i = 0; i < m_refs.size(); ++i)
+    m_grid.push_back(gridRowOf(*rowAt(static_cast<int>(i)), m_refs[i].parent, m_refs[i].child));
   m_view->setRows(m_grid);
 }
 
-TDataListRec* TDataSentakuBox::rowAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  const RowRef& ref = m_refs[static_cast<std::size_t>(gridRow)];
-  TDataSentakuRec& parent = m_rows[static_cast<std::size_t>(ref.parent)];
-  if (ref.child < 0) return &parent;
-  return &parent.Children[static_cast<std::size_t>(ref.child)];
-}
+TDataListRec* TDataSentakuBox::rowAt(int gridRow) { return SentakuRowAt(m_rows, m_refs, gridRow); }
 
 std::string TDataSentakuBox::RowFolder(int gridRow) {
   const TDataListRec* row = rowAt(gridRow);
   return row != nullptr ? row->LocalPath : std::string();
 }
 
-TDataSentakuRec* TDataSentakuBox::parentAt(int gridRow) {
-  if (gridRow < 0 || gridRow >= static_cast<int>(m_refs.size())) return nullptr;
-  return &m_rows[static_cast<std::size_t>(m_refs[static_cast<std::size_t>(gridRow)].parent)];
-}
+TDataSentakuRec* TDataSentakuBox::parentAt(int gridRow) { return SentakuParentAt(m_rows, m_refs, gridRow); }
 
 void TDataSentakuBox::recomputeKeys() {
   const TSystemDef& sys = m_deps.state.sys;
@@ -425,7 +373,7 @@ void TDataSentakuBox::recomputeKeys() {
   m_keys = SentakuKeyCaptions(in);
   if (m_syoriType == 2 || m_syoriType == 3 || m_syoriType == 4) m_keys.cloudVisible = false;
   if (!CloudAvailable()) m_keys.cloudVisible = false;
-  if (!hasConditions(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
+  if (!KensakuConditionsSet(m_inForce)) m_keys.searchCancelVisible = m_keys.searchCancelVisible && m_jyokenSet;
   m_view->setKeys(m_keys);
 }
 
@@ -528,10 +476,27 @@ void TDataSentakuBox::refreshRow(int gridRow, bool damaged) {
     row->DataStatus = 1;
     if (row == parent) parent->DataStatus = 1;
   }
+  const int parentIndex = m_refs[static_cast<std::size_t>(gridRow)].parent;
+  const auto shownMembers = std::count_if(m_refs.begin(), m_refs.end(), [&](const SentakuRowRef& ref) {
+    return ref.parent == parentIndex && ref.child >= 0;
+  });
   if (DataListRefresh(m_deps.dm, *m_list, *m_info, *parent) == RowRefresh::Failed) return;
+  m_list->NumberChildNames(*parent);
+  if (static_cast<std::size_t>(shownMembers) != parent->Children.size()) {
+    // The refresh took members away (a damaged or emptied data set) or found others: the grid
+    // is drawn anew, with the parent's row current.
+    if (damaged) parent->DataStatus = 1;
+    fillGrid();
+    const auto at = std::find_if(m_refs.begin(), m_refs.end(), [&](const SentakuRowRef& ref) {
+      return ref.parent == parentIndex && ref.child < 0;
+    });
+    m_current = at == m_refs.end() ? (m_refs.empty() ? -1 : 0) : static_cast<int>(at - m_refs.begin());
+    m_view->setCurrentRow(m_current);
+    recomputeKeys();
+    return;
+  }
   if (damaged) rowAt(gridRow)->DataStatus = 1;
   // The parent and its members are drawn again; a member row stays current.
-  const int parentIndex = m_refs[static_cast<std::size_t>(gridRow)].parent;
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     if (m_refs[i].parent != parentIndex) continue;
     TDataListRec* r = rowAt(static_cast<int>(i));
@@ -745,6 +710,10 @@ void TDataSentakuBox::FunctionKey(int number) {
   if (number < 1 || number > 8) return;
   const auto key = static_cast<SentakuKey>(number);
   if (!m_keys.available(key)) return;
+  if (number == 4 && !server()) {
+    unassignShared();
+    return;
+  }
   if (number == 8) {
     std::vector<TDataListRec> shown;
     for (std::size_t i = 0; i < m_refs.size(); ++i)
@@ -789,7 +758,7 @@ void TDataSentakuBox::maintenanceKey(int number) {
 }
 
 void TDataSentakuBox::HeaderClicked(int column) {
-  if (!sortableColumn(column)) return;
+  if (!SentakuSortableColumn(column)) return;
   const int col = column == kColNo ? 0 : column;
   if (col == m_sortCol) m_sortDesc = !m_sortDesc;
   else {
@@ -820,17 +789,18 @@ void TDataSentakuBox::lockClicked(int gridRow) {
   }
   const std::int32_t holder = state == 3 || state == 2 ? operatorNumber(m_infoRec->OPCODE) : 0;
   std::int32_t wanted = 0;
-  if (row->DataLock != 0) {
-    if (!(state == 3 && (holder == me || admin))) {
+  switch (DecideLockClick(row->DataLock, state, holder, me, admin)) {
+    case LockClick::HeldByOther:
       showStateBox(kTitleLockState, kMsgLockedByOther, folder);
       return;
-    }
-  } else {
-    if (!admin && !(state == 2 && holder == me)) {
+    case LockClick::NotAllowed:
       Ui().info(kMsgLockNotAllowed);
       return;
-    }
-    wanted = me;
+    case LockClick::Lock:
+      wanted = me;
+      break;
+    case LockClick::Unlock:
+      break;
   }
   const std::int32_t now = m_list->SetDataLock(*row, row->DataLock, wanted);
   if (now < 0) return;
@@ -844,27 +814,17 @@ void TDataSentakuBox::lockClicked(int gridRow) {
 }
 
 void TDataSentakuBox::TypeSearchChar(char c) {
-  if (static_cast<int>(m_searchText.size()) < kSearchTextMax) m_searchText += c;
-  m_searchInterval = std::min(m_searchInterval + kSearchStepMs, kSearchMaxMs);
-  m_view->setSearchText(m_searchText);
+  m_incremental.type(c);
+  m_view->setSearchText(m_incremental.text());
 }
 
 void TDataSentakuBox::SearchTimer() {
-  const int n = static_cast<int>(m_grid.size());
-  const std::string key = AsciiUpper(m_searchText);
-  for (int step = 1; step <= n && !key.empty(); ++step) {
-    const int i = (std::max(m_current, 0) + step) % n;
-    if (m_refs[static_cast<std::size_t>(i)].child >= 0) continue;
-    const std::string& code = m_grid[static_cast<std::size_t>(i)].cells[kColCode];
-    if (AsciiUpper(code.substr(0, key.size())) == key) {
-      m_current = i;
-      m_view->setCurrentRow(i);
-      recomputeKeys();
-      break;
-    }
+  const int found = m_incremental.find(m_grid, m_refs, m_current);
+  if (found >= 0) {
+    m_current = found;
+    m_view->setCurrentRow(found);
+    recomputeKeys();
   }
-  m_searchText.clear();
-  m_searchInterval = 0;
   m_view->setSearchText("");
 }
 
@@ -891,7 +851,7 @@ void TDataSentakuBox::RefreshButton() {
 }
 
 void TDataSentakuBox::SearchCancelButton() {
-  clearConditions(m_inForce);
+  ClearKensakuConditions(m_inForce);
   m_jyokenSet = false;
   m_view->setSearchMarked(false);
   ReadList();
@@ -957,6 +917,251 @@ void TDataSentakuBox::PlaceChanged(int index) {
 void TDataSentakuBox::AutoSyncChanged(bool checked) {
   m_deps.state.sys.SharedAutoSync = checked;
   recomputeKeys();
+}
+
+// --- The shared data buttons (stand-alone mode) ---
+
+void TDataSentakuBox::runTransfer(const char* caption, const char* info, const std::function<void()>& work) {
+  ProgressRequest request;
+  request.caption = caption;
+  request.infoLabel = info;
+  request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
+  request.onShow = [&work](ProgressWindow&) { work(); };
+  try {
+    Ui().showProgress(request);
+  } catch (const std::exception& e) {
+    // A transfer that stopped with its message (the area gone or damaged).
+    Ui().error(e.what());
+  }
+}
+
+// The list is read again and the row of `folder` made current, with its members as they are now.
+void TDataSentakuBox::showFolderRow(const std::string& folder) {
+  ReadList();
+  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+    if (m_refs[i].child >= 0 || rowAt(static_cast<int>(i))->LocalPath != folder) continue;
+    m_current = static_cast<int>(i);
+    m_view->setCurrentRow(m_current);
+    break;
+  }
+  recomputeKeys();
+}
+
+void TDataSentakuBox::FetchButton() {
+  if (!m_keys.fetchEnabled) return;
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row == nullptr) return;
+  if (row->NetDrive == 1) fetchShared(*row);
+  else bindArea(*row);
+}
+
+void TDataSentakuBox::StoreButton() {
+  if (!m_keys.storeEnabled) return;
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row != nullptr && row->NetDrive == 1) storeShared(*row);
+}
+
+// A blank own slot is bound to the area the operator chooses, and the area's data set is
+// fetched into the slot's working folder. A failed fetch leaves the area's share status alone:
+// the download gives back only a claim it made itself, so another computer's hold survives.
+void TDataSentakuBox::bindArea(TDataSentakuRec& row) {
+  if (!row.EntText.empty()) {
+    Ui().info(kMsgSlotHasData);
+    return;
+  }
+  if (!m_deps.chooseArea) return;
+  TSystemDef& sys = m_deps.state.sys;
+  const std::optional<ServerSentakuResult> area = m_deps.chooseArea(sys.ZenkaiDrive);
+  if (!area) return;
+  sys.ZenkaiDrive = area->mount;
+  if (m_deps.putSysDef) m_deps.putSysDef();
+  TDataSentakuRec bound = row;
+  bound.NetDrive = 1;
+  bound.PasName = area->pasName;
+  bound.EntText = area->name;
+  bound.DispName = bound.EntText;
+  bound.LocalPath = m_list->LocalPathOf(bound);
+  runTransfer(kCaptionFetching, kInfoFetching, [&] { (void)m_list->FetchSharedData(bound, false); });
+  showFolderRow(bound.LocalPath);
+}
+
+void TDataSentakuBox::fetchShared(TDataSentakuRec& row) {
+  if (!Ui().confirm(kMsgFetchConfirm)) return;
+  TDataSentakuRec fetched = row;
+  int result = 0;
+  runTransfer(kCaptionFetching, kInfoFetching, [&] { result = m_list->FetchSharedData(fetched, false); });
+  // The working folder no longer counts as fetched; the area is left as the download left it.
+  if (result == 0) {
+    TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+    info.setConnectMode(ConnectMode::StandAlone);
+    std::error_code ec;
+    if (std::filesystem::is_directory(fetched.LocalPath, ec)) (void)info.SetShareStatus(fetched.LocalPath, kDataStatusFree);
+  }
+  showFolderRow(fetched.LocalPath);
+}
+
+// Before a store every data set that would go to the area is checked: a damaged one must not
+// replace the good copy there. A refused parent is only marked; a refused member stops the
+// store with the library message.
+bool TDataSentakuBox::storeDamageFound(TDataSentakuRec& row) {
+  const std::string& host = m_deps.state.sys.HostName;
+  if (m_deps.dm.RunDataCheckHook(host, row.LocalPath, false, false) == 0) {
+    row.DataStatus = 1;
+    (void)m_list->UpdateDataListRecord(row, true);
+    return true;
+  }
+  if (row.Gassan != 1 && row.Gassan != 2) return false;
+  bool damaged = false;
+  for (TDataListRec& member : row.Children) {
+    if (member.DataStatus == 1) {
+      damaged = true;
+      continue;
+    }
+    if (m_deps.dm.RunDataCheckHook(host, m_list->LocalPathOf(member), false, false) == 0) {
+      member.DataStatus = 1;
+      (void)m_list->UpdateDataListChildRecord(member, true);
+      damaged = true;
+    }
+  }
+  if (damaged) {
+    TMessage2InfoRec box;
+    FillMessage2InfoRec(0, box);
+    for (std::size_t i = 0; i < std::size(kMsgStoreDamaged); ++i) box.Lines[i].Text = kMsgStoreDamaged[i];
+    Ui().showMessage2(box);
+  }
+  return damaged;
+}
+
+void TDataSentakuBox::storeShared(TDataSentakuRec& row) {
+  if (!Ui().confirm(kMsgStoreConfirm)) return;
+  TDataSentakuRec stored = row;
+  if (!storeDamageFound(stored)) {
+    runTransfer(kCaptionStoring, kInfoStoring, [&] { (void)m_list->StoreSharedData(stored, false); });
+  }
+  showFolderRow(stored.LocalPath);
+  if (stored.DataStatus == 1) refreshRow(m_current, true);
+}
+
+// F4 in stand-alone mode: the slot lets go of its area and becomes a blank slot again; the
+// working copy is removed, and a hold this computer had on the area is given back.
+void TDataSentakuBox::unassignShared() {
+  TDataSentakuRec* row = parentAt(m_current);
+  if (row == nullptr || rowAt(m_current) != row || row->NetDrive != 1) return;
+  TMessageInfoRec box;
+  FillMessageInfoRec(box);
+  box.Title = kTitleUnassign;
+  box.Message = kMsgUnassign;
+  box.Details = {"【データ名】", kFullWidthSpace + row->EntText, "【会計期間】", kFullWidthSpace + row->KikanText,
+                 "【共有データフォルダ】", kFullWidthSpace + row->PasName};
+  if (Ui().showMessage(box) != ModalResult::Ok) return;
+  const std::string area = WithoutTrailingSeparator(row->PasName);
+  const std::string working = row->LocalPath;
+  if (DataSetHeld(m_deps.dm, working)) {
+    Ui().warning(kMsgSharedInUse);
+    return;
+  }
+  const bool fetched = row->KyoyuLock == 1;
+  row->PasName = working;
+  row->NetDrive = 0;
+  row->KyoyuLock = 0;
+  (void)m_list->UpdateDataListRecord(*row, true);
+  std::error_code ec;
+  const bool removed = !std::filesystem::exists(working, ec) || m_deps.dm.LocRmDir(working, 0);
+  if (removed && fetched && std::filesystem::is_directory(area, ec)) {
+    TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+    info.setConnectMode(ConnectMode::StandAlone);
+    TDataInfomationRec rec;
+    ShareAreaLock lock(area);
+    if (lock.held() && info.ReadIniFile(area, std::string(), rec) && rec.SHARE_STATUS == kDataStatusInUse &&
+        rec.SHARE_OPCODE == m_deps.state.sys.OpCode)
+      (void)info.SetShareStatus(area, kDataStatusFree);
+  }
+  refreshRow(m_current, false);
+}
+
+// --- The cloud button ---
+
+void TDataSentakuBox::libraryMessage(int kind, std::initializer_list<const char*> lines) {
+  TMessage2InfoRec box;
+  FillMessage2InfoRec(kind, box);
+  std::size_t i = 0;
+  for (const char* line : lines) box.Lines[i++].Text = line;
+  Ui().showMessage2(box);
+}
+
+void TDataSentakuBox::CloudButton() {
+  if (!CloudAvailable() || !m_keys.cloudEnabled || !m_deps.cloudSettings) return;
+  TDataListRec* current = rowAt(m_current);
+  TDataSentakuRec* row = parentAt(m_current);
+  if (current == nullptr) return;
+  if (server()) {
+    FolderCheck check = FolderCheck::Failed;
+    try {
+      check = CheckFolder(row->LocalPath);
+    } catch (const std::exception& e) {
+      Ui().error(e.what());
+    }
+    if (check != FolderCheck::DataPresent) {
+      refreshRow(m_current, check == FolderCheck::Damaged);
+      return;
+    }
+  }
+  const std::int64_t version = std::int64_t{current->VerMajor} * 65536 + current->VerMinor1 * 256 + current->VerMinor2;
+  if (version <= std::int64_t{11} * 65536) {
+    libraryMessage(2, {kMsgCloudOldVersion[0], kMsgCloudOldVersion[1]});
+    return;
+  }
+  if (current->Gassan == 1 || current->Gassan == 2 || current->Gassan == kGassanMember) {
+    libraryMessage(2, {kMsgCloudGassan});
+    return;
+  }
+  if (row->NetDrive == 1 && row->KyoyuLock == 0) {
+    libraryMessage(2, {kMsgCloudStored[0], kMsgCloudStored[1], kMsgCloudStored[2]});
+    return;
+  }
+  const std::string folder = row->LocalPath;
+  if (m_deps.dm.RunDataCheckHook(m_deps.state.sys.HostName, folder, false, false) == 0) {
+    refreshRow(m_current, true);
+    return;
+  }
+  if (!m_deps.mayStartTusinSettei || !m_deps.mayStartTusinSettei()) {
+    libraryMessage(0, {kMsgTusinSetteiRefused[0], kMsgTusinSetteiRefused[1], kMsgTusinSetteiRefused[2]});
+    return;
+  }
+  if (!m_info->IsDataPasswordAuth(folder) || !m_info->IsDataSiyouKengen(folder)) return;
+  CloudSettingsAnswer answer = m_deps.cloudSettings(folder);
+  while (answer.cloudLine && answer.sendResult >= 1 && answer.sendResult <= 9) {
+    Ui().error(kMsgCloudSendFailed);
+    answer = m_deps.cloudSettings(folder);
+  }
+  const std::uint8_t cloud = answer.cloudLine ? 1 : 0;
+  IniFile ini(m_info->iniFilePath(folder));
+  ini.writeInteger(kSectionDataInfo, "CLOUD_SHARE", cloud);
+  if (!ini.save()) Ui().warning(Format(kMsgFolderCreateFailed, {ini.path()}));
+  row->Cloud = cloud;
+  (void)m_list->UpdateDataListRecord(*row, true);
+  if (row->NetDrive == 1 && row->KyoyuLock == 1) {
+    // The area takes the setting at once; the data set stays with this computer.
+    TDataSentakuRec stored = *row;
+    if (m_list->StoreSharedData(stored, true) == 1) {
+      TDataInfomation info(m_deps.dm, *m_accInf, m_deps.env);
+      info.setConnectMode(ConnectMode::StandAlone);
+      const std::string area = WithoutTrailingSeparator(stored.PasName);
+      {
+        ShareAreaLock lock(area);
+        if (lock.held()) (void)info.SetShareStatus(area, kDataStatusInUse);
+      }
+      (void)info.SetShareStatus(folder, kDataStatusInUse);
+      stored.KyoyuLock = 1;
+      (void)m_list->UpdateDataListRecord(stored, true);
+      for (TDataListRec& member : stored.Children) {
+        (void)info.SetShareStatus(m_list->LocalPathOf(member), kDataStatusInUse);
+        member.KyoyuLock = 1;
+        (void)m_list->UpdateDataListChildRecord(member, true);
+      }
+    }
+  }
+  showFolderRow(folder);
 }
 
 }  // namespace zr

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "selection/data_place_list.h"
 #include "selection/data_sentaku_box_view.h"
 #include "selection/data_sentaku_list_ctl.h"
+#include "selection/sentaku_grid_rows.h"
+#include "selection/server_sentaku_box.h"
 
 namespace zr {
 
@@ -60,6 +64,36 @@ inline constexpr const char* kMsgRefreshConfirm = "データリストの更新�
 inline constexpr const char* kCaptionRefreshing = "更新中";
 inline constexpr const char* kInfoRefreshing = "データリストの更新中…";
 inline constexpr int kMsgCodeUpdateForbidden = 4113;
+inline constexpr const char* kMsgSlotHasData = "選択したフォルダには既にデータが登録されています。\r";
+inline constexpr const char* kMsgFetchConfirm = "共有データの取得を行います。よろしいですか？";
+inline constexpr const char* kMsgStoreConfirm = "共有データの保管を行います。よろしいですか？";
+inline constexpr const char* kCaptionFetching = "共有データ受信中";
+inline constexpr const char* kInfoFetching = "共有データから受信中…";
+inline constexpr const char* kCaptionStoring = "共有データ送信中";
+inline constexpr const char* kInfoStoring = "共有データへ送信中…";
+inline constexpr const char* kMsgStoreDamaged[] = {
+    "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。",
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。",
+    "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
+};
+inline constexpr const char* kMsgCloudOldVersion[] = {
+    "データバージョンが \"Ver11.0.1\" に達していないため、クラウドシェアはご利用できません。",
+    "クラウドシェアを利用するには、データを選択しデータ更新をおこなってください。",
+};
+inline constexpr const char* kMsgCloudGassan = "合算・分散データはクラウドシェアの設定はおこなえません。";
+inline constexpr const char* kMsgCloudStored[] = {
+    "共有保管データはクラウドシェアの設定はおこなえません。",
+    "[共有取得]ボタンを押してデータを取得してください。",
+    "※[共有データの取得と保管を自動化する]にチェックがある場合は、チェックを外すと[共有取得]ボタンが有効になります。",
+};
+inline constexpr const char* kMsgTusinSetteiRefused[] = {
+    "ログインしたオペレータの処理レベルでは起動が認められていません。",
+    "一度、データを選択し、「拡張機能」＞「オペレータ登録」より「処理レベル設定」を開き、",
+    "当該レベルの「通信設定」メニューの起動を許可してください。",
+};
+inline constexpr const char* kMsgCloudSendFailed = "クラウドシェア送信処理でエラーが発生しました。設定画面を開きます。";
+inline constexpr const char* kTitleUnassign = "共有データの割当解除";
+inline constexpr const char* kMsgUnassign = "選択した共有データの割り当てを解除します。\rよろしいですか？";
 
 /// The processing type's refusal (a parameter error of the caller).
 class SyoriTypeError final : public std::runtime_error {
@@ -81,6 +115,25 @@ enum class FolderCheck {
 /// database version needs the update.
 bool DataUpdateNeeded(std::int32_t major, std::int32_t minor1, std::int32_t minor2);
 
+/// What a click on the lock column does.
+enum class LockClick {
+  Lock,
+  Unlock,
+  HeldByOther,  ///< the lock holder is shown
+  NotAllowed,
+};
+
+/// The lock column's rule (`state` of the data set, `holder` its operator number, `me` the
+/// logged-on operator's): a free row is locked only by an administrator or by the operator who
+/// uses the data set; a lock is removed only by its holder or an administrator.
+LockClick DecideLockClick(std::int32_t rowLock, int state, std::int32_t holder, std::int32_t me, bool admin);
+
+/// What the communication settings window reports when it closes.
+struct CloudSettingsAnswer {
+  bool cloudLine = false;  ///< a cloud line is set for the data set
+  int sendResult = 0;      ///< the data communication's result; 1 to 9: it failed
+};
+
 class TDataSentakuBox final : public ModuleForm {
  public:
   struct Deps {
@@ -95,6 +148,15 @@ class TDataSentakuBox final : public ModuleForm {
     std::function<std::unique_ptr<TDataSyosaiInfoBoxView>(TDataSyosaiInfoBox&)> detailsView = {};
     /// F8: the print dialog and the printing of the shown rows; empty: nothing is printed.
     std::function<void(const std::vector<TDataListRec>&)> printList = {};
+    /// 共有取得 on a blank own row: the shared data choice for the mount used last; nullopt
+    /// when the operator chose nothing. Empty: no area can be bound.
+    std::function<std::optional<ServerSentakuResult>(const std::string& drive)> chooseArea = {};
+    /// Whether the logged-on operator may start the communication settings ("QvTusinSettei")
+    /// with SyoriType=1, as that module answers; empty: refused.
+    std::function<bool()> mayStartTusinSettei = {};
+    /// The communication settings window for a working folder; empty: the cloud button does
+    /// nothing.
+    std::function<CloudSettingsAnswer(const std::string& folder)> cloudSettings = {};
     /// The library periphery of the maintenance functions (module calls, cloud receive,
     /// consolidation control); empty slots do nothing.
     MaintenancePeriphery periphery = {};
@@ -127,13 +189,19 @@ class TDataSentakuBox final : public ModuleForm {
   /// The incremental search timer fired.
   void SearchTimer();
   /// Interval of the incremental search timer after the last key, in milliseconds.
-  int SearchInterval() const { return m_searchInterval; }
+  int SearchInterval() const { return m_incremental.interval(); }
   void RefreshButton();
   void SearchButton();
   void SearchCancelButton();
   void InfoButton();
   void PlaceChanged(int index);
   void AutoSyncChanged(bool checked);
+  /// "共有取得": binds a blank own row to an area, or fetches a shared row.
+  void FetchButton();
+  /// "共有保管".
+  void StoreButton();
+  /// "ｸﾗｳﾄﾞ": the cloud sharing of the current row's data set.
+  void CloudButton();
 
   // State, for the window and the tests.
   int SyoriType() const { return m_syoriType; }
@@ -145,7 +213,7 @@ class TDataSentakuBox final : public ModuleForm {
   int CurrentRow() const { return m_current; }
   int SortColumn() const { return m_sortCol; }
   bool SortDescending() const { return m_sortDesc; }
-  const std::string& SearchText() const { return m_searchText; }
+  const std::string& SearchText() const { return m_incremental.text(); }
   bool CloudAvailable() const;
   /// The folder in which the data set of a grid row is opened on this computer; empty when
   /// there is no such row.
@@ -162,10 +230,6 @@ class TDataSentakuBox final : public ModuleForm {
 
  private:
   class HostAdapter;
-  struct RowRef {
-    int parent = -1;
-    int child = -1;  ///< -1 for the parent row itself
-  };
   TDataListRec* rowAt(int gridRow);
   TDataSentakuRec* parentAt(int gridRow);
   void buildLayout();
@@ -184,6 +248,14 @@ class TDataSentakuBox final : public ModuleForm {
   void closed();
   int operatorNumber(std::int32_t opCode) const;
   bool server() const;
+  void bindArea(TDataSentakuRec& row);
+  void fetchShared(TDataSentakuRec& row);
+  void storeShared(TDataSentakuRec& row);
+  bool storeDamageFound(TDataSentakuRec& row);
+  void unassignShared();
+  void runTransfer(const char* caption, const char* info, const std::function<void()>& work);
+  void showFolderRow(const std::string& folder);
+  void libraryMessage(int kind, std::initializer_list<const char*> lines);
 
   Deps m_deps;
   std::unique_ptr<TDataSentakuBoxView> m_view;
@@ -199,7 +271,7 @@ class TDataSentakuBox final : public ModuleForm {
   TDataKensakuRec m_inForce;
   TDataKensakuRec m_searchCurrent;
   TDataSentakuRecArray m_rows;
-  std::vector<RowRef> m_refs;  ///< grid row -> list row
+  std::vector<SentakuRowRef> m_refs;  ///< grid row -> list row
   std::vector<SentakuGridRow> m_grid;
   SentakuGridLayout m_layout;
   SentakuKeyState m_keys;
@@ -216,6 +288,7 @@ class TDataSentakuBox final : public ModuleForm {
   std::int32_t m_place = 0;
   TDataPlaceList m_places;
   bool m_savedAutoSync = false;
+  IncrementalSearch m_incremental;
   std::string m_searchText;
   int m_searchInterval = 0;
   std::unique_ptr<HostAdapter> m_host;

@@ -150,8 +150,10 @@ bool TDataSyosaiInfoBox::accept(SyosaiEdits& edits) {
     return false;
   }
   const bool readOnlyChanged = edits.readOnly != (m_in.readOnly == 1);
+  const bool renamed = FitDataListName(name) != FitDataListName(TrimBlanks(m_in.listName));
   const bool reset = edits.resetState && m_texts.recoveryShown;
-  if ((reset || readOnlyChanged) && !mayChangeState()) {
+  // Renaming, the read-only flag and the recovery belong to whoever holds the data set.
+  if ((reset || readOnlyChanged || renamed) && !mayChangeState()) {
     m_ui.warning(kMsgSyosaiNotHolder);
     return false;
   }

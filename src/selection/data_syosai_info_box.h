@@ -31,7 +31,7 @@ inline constexpr const char* kSyosaiStateUnread = "通常";
 inline constexpr const char* kSyosaiPlaceHint = "[%sのデータ]";
 inline constexpr const char* kMsgSyosaiNoName = "データリスト名が入力されていません。会社名を設定しますか？";
 inline constexpr const char* kMsgSyosaiNotHolder =
-    "データの状態の回復と仕訳の入力の禁止は、管理者またはデータを使用しているオペレータだけが変更できます。";
+    "データ名、データの状態の回復と仕訳の入力の禁止は、管理者またはデータを使用しているオペレータだけが変更できます。";
 inline constexpr const char* kMsgSyosaiRecoverInUse =
     "現在、データは使用されています。使用が終わってからデータの状態を回復して下さい。";
 /// The list name field takes as many characters as the data list and ACCDEF1 hold.
@@ -130,9 +130,9 @@ class TDataSyosaiInfoBox final {
 
   const SyosaiResult& result() const { return m_result; }
   /// The checks of OK on given edits: an empty name asks whether the company name is to be
-  /// taken (the dialog stays open either way); the recovery and the journal-input lock are
-  /// refused to operators other than an administrator or the holder, and recovery to a data
-  /// set in use. True when the edits are taken into result().
+  /// taken (the dialog stays open either way); a new name, the recovery and the journal-input
+  /// lock are refused to operators other than an administrator or the holder, and recovery to
+  /// a data set in use. True when the edits are taken into result().
   bool accept(SyosaiEdits& edits);
 
   /// True for an administrator (job level 9) or the operator who holds the data set.

@@ -10,8 +10,10 @@
 #include "data/data_module.h"
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
+#include "data/operator_settings.h"
 #include "data/report_failure.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "selection/data_place_list.h"
@@ -57,6 +59,8 @@ constexpr const char* kSqlPutMember =
     "VALUES(:GROUPID,:DRIVELETTER,:REC,:ROWNO,:ENTTEXT,:SHOUGOU,:PASNAME,:DATATYPE,:CODETYPE,:NENDO,:KISHU,:KIMATU,\n"
     ":DATALOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,:VER_TEXT,:UPDATE_LOCK,:GASSAN,:DATACODE,:DATA_STATUS,"
     ":CLOUD,:READ_ONLY)\nMATCHING (GROUPID,DRIVELETTER,REC,ROWNO)";
+constexpr const char* kSqlDeleteAreaMembers =
+    "DELETE FROM CHILD_SERVERDATALIST\nWHERE (GROUPID=:GROUPID) AND (DRIVELETTER=:DRIVELETTER) AND (REC=:REC)";
 constexpr std::int32_t kGassanArea = 10;
 
 std::string orderText(DataListOrder order, bool desc) {
@@ -281,7 +285,14 @@ bool ServerDataList::Read(const std::string& mount, DataListOrder order, bool de
       }
     }
     scope.commit();
-    for (TDataSentakuRec& parent : rows) m_list->NumberChildNames(parent);
+    const std::vector<TGengoRec> eras = ReadEraTable(m_dm);
+    const bool eraDisplay = m_dm.state().sys.EraDisplay;
+    for (TDataSentakuRec& parent : rows) {
+      parent.KikanText = PeriodText(parent.Kishu, parent.Kimatu, eraDisplay, eras);
+      for (TDataListRec& member : parent.Children)
+        member.KikanText = PeriodText(member.Kishu, member.Kimatu, eraDisplay, eras);
+      m_list->NumberChildNames(parent);
+    }
     return true;
   } catch (const std::exception& e) {
     rows.clear();
@@ -413,6 +424,46 @@ bool ServerDataList::UpdateChildRecord(const std::string& mount, const TDataList
   } catch (const std::exception& e) {
     return ReportFailure(m_dm, e, kOpUpdateServerChild, kMsgServerChildUpdateFailed);
   }
+}
+
+bool ServerDataList::DeleteChildRecords(const std::string& mount, std::int32_t rec) {
+  try {
+    fb::TransactionScope scope(m_dm.IBTransactionDEF);
+    fb::Statement st(m_dm.IBTransactionDEF, kSqlDeleteAreaMembers);
+    st.setInt("GROUPID", m_dm.state().sys.GroupId);
+    st.setString("DRIVELETTER", mount);
+    st.setInt("REC", rec);
+    st.execute();
+    scope.commit();
+    return true;
+  } catch (const std::exception& e) {
+    return ReportFailure(m_dm, e, kOpDeleteServerChild, kMsgServerChildDeleteFailed);
+  }
+}
+
+bool ServerDataList::DeleteAreaData(const std::string& mount, const TDataSentakuRec& area) {
+  const std::string folder = WithoutTrailingSeparator(area.PasName);
+  const std::string dbFile = m_dm.state().lib.DataFile;
+  const std::string stem = fs::path(dbFile).stem().string();
+  std::error_code ec;
+  if (TrimBlanks(folder).empty() || !fs::is_directory(fs::symlink_status(folder, ec))) return false;
+  // Members first: a consolidated data set whose members are gone is no data set any more.
+  for (const std::string& member : DataSubFolders(folder, dbFile))
+    if (!m_dm.LocRmDir(JoinPath(folder, member), 0)) return false;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const fs::path name = entry.path().filename();
+    if (name.stem().string() == stem && !entry.is_directory(ec)) files.push_back(entry.path().string());
+  }
+  if (ec) return false;
+  for (const std::string& file : files)
+    if (!m_dm.LocFileDelete(file, 0)) return false;
+  TDataListRec blank;
+  blank.Rec = area.Rec;
+  blank.EntText = kBlankAreaName;
+  blank.NetDrive = 1;
+  blank.PasName = area.PasName;
+  return DeleteChildRecords(mount, area.Rec) && UpdateRecord(mount, blank);
 }
 
 }  // namespace zr

@@ -94,6 +94,13 @@ class ServerDataList final {
   /// Inserts or updates the cached row of an area (by REC) or of a member (by REC, ROWNO).
   bool UpdateRecord(const std::string& mount, const TDataListRec& row);
   bool UpdateChildRecord(const std::string& mount, const TDataListRec& row);
+  /// Deletes the cached members of the area `rec` (DeleteServerDataListChildRecord).
+  bool DeleteChildRecords(const std::string& mount, std::int32_t rec);
+  /// Removes the data set of an area: the folders of its members and the data set's files;
+  /// the area folder stays, blank, and so does its cached row ("空き領域", no members). False
+  /// when something could not be removed (what was removed stays removed; the cached row is
+  /// then left for the next rebuild).
+  bool DeleteAreaData(const std::string& mount, const TDataSentakuRec& area);
 
  private:
   void readInfo(const std::string& folder, TDataListRec& row);

@@ -1,6 +1,8 @@
 #include "platform/network_path.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
@@ -53,6 +55,14 @@ TEST(NetworkPath, FindsTheMountAndItsUniversalName) {
     EXPECT_EQ(network.universalName(row.path), row.universal.empty() ? row.path : row.universal);
     EXPECT_EQ(network.mountPointOf(row.path), row.mountPoint);
   }
+  // The drive list: every network mount and root once, in table order; a root over a local
+  // mount counts, the local mount does not.
+  std::vector<std::string> listed;
+  for (const NetworkPath::NetworkMount& m : network.networkMounts()) listed.push_back(m.mountPoint + "=" + m.source);
+  EXPECT_EQ(listed, (std::vector<std::string>{"/zrn/share=//fileserver/share", "/zrn/nfs=nas:/export/data",
+                                              "/zrn/ssh dir=user@host:/home/user", "/zrn/root=nas:/",
+                                              "/zrn/local/pool=//pc1/pool", "/zrn/plain=/zrn/plain",
+                                              "/zrn/disk=//srv/disk"}));
 }
 
 TEST(NetworkPath, ComparesCanonicalPaths) {

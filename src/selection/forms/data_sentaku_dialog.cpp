@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "library/forms/qt_text.h"
@@ -24,15 +23,11 @@
 #include "selection/forms/data_list_printer.h"
 #include "selection/forms/data_sentaku_print_dialog.h"
 #include "selection/forms/data_syosai_info_dialog.h"
+#include "selection/forms/sentaku_grid.h"
 
 namespace zr {
 
 namespace {
-
-// Colours are kept in blue-green-red order, as the product stores them.
-QColor bgr(Color c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
 
 constexpr int kGridWidth = 1000;
 
@@ -51,29 +46,22 @@ std::unique_ptr<TDataSyosaiInfoBoxView> DataSentakuDialog::createDetailsView(TDa
 }
 
 void DataSentakuDialog::printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
-                                  const std::vector<TDataListRec>& rows) {
-  TGamenKeyValue settings(store, "DataSentakuBox", opCode);
+                                  const std::vector<TDataListRec>& rows, bool shared) {
+  TGamenKeyValue settings(store, shared ? "ServerSentakuBox" : "DataSentakuBox", opCode);
   (void)settings.Load();
   TDataSentakuPrintDlg dlg(settings);
-  DataSentakuPrintDialog view(QApplication::activeModalWidget());
+  DataSentakuPrintDialog view(QApplication::activeModalWidget(), shared);
   PrintOptions options;
   if (dlg.execute(view, options) != ModalResult::Ok) return;
-  PreviewDataList(TPrDataList(kPrintTitle, rows, commonDir), options, QApplication::activeModalWidget());
+  PreviewDataList(TPrDataList(shared ? kPrintTitleShared : kPrintTitle, rows, commonDir), options,
+                  QApplication::activeModalWidget());
 }
 
 DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nullptr), m_box(box) {
   setObjectName(QStringLiteral("DataSentakuBox"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* keys = new QHBoxLayout();
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    auto* b = new QPushButton(toQString(SentakuKeyPrefix(static_cast<SentakuKey>(i))), this);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    keys->addWidget(b);
-    m_keys[i] = b;
-  }
-  layout->addLayout(keys);
+  m_keys = AddSentakuKeyBar(*this, *layout);
 
   auto* tools = new QHBoxLayout();
   m_search = new QPushButton(QStringLiteral("検索"), this);
@@ -96,26 +84,9 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   }
   layout->addLayout(tools);
 
-  m_model = new QStandardItemModel(0, kSentakuColumns, this);
-  m_grid = new QTableView(this);
-  m_grid->setModel(m_model);
-  m_grid->verticalHeader()->setVisible(false);
-  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_grid->horizontalHeader()->setSectionsClickable(true);
-  m_grid->setWordWrap(false);
-  m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-  m_grid->setMinimumSize(kGridWidth, 360);
-  m_grid->installEventFilter(this);
-  layout->addWidget(m_grid, 1);
+  m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 360);
 
-  m_searchBox = new QLabel(m_grid);
-  m_searchBox->setAutoFillBackground(true);
-  m_searchBox->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid #808080;"));
-  m_searchBox->hide();
-  m_searchTimer = new QTimer(this);
-  m_searchTimer->setSingleShot(true);
+  m_searchBox = std::make_unique<SentakuSearchBox>(*m_grid, *this, [this] { m_box.SearchTimer(); });
 
   for (std::size_t i = 1; i <= 8; ++i)
     connect(m_keys[i], &QPushButton::clicked, this, [this, i] { m_box.FunctionKey(static_cast<int>(i)); });
@@ -125,6 +96,9 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.SearchCancelButton(); });
   connect(m_info, &QPushButton::clicked, this, [this] { m_box.InfoButton(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.RefreshButton(); });
+  connect(m_fetch, &QPushButton::clicked, this, [this] { m_box.FetchButton(); });
+  connect(m_store, &QPushButton::clicked, this, [this] { m_box.StoreButton(); });
+  connect(m_cloud, &QPushButton::clicked, this, [this] { m_box.CloudButton(); });
   connect(m_autoSync, &QCheckBox::toggled, this, [this](bool on) {
     if (!m_filling) m_box.AutoSyncChanged(on);
     m_grid->setFocus();
@@ -141,7 +115,6 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
             if (!m_filling) m_box.CurrentRowChanged(current.row());
             repaintColours();
           });
-  connect(m_searchTimer, &QTimer::timeout, this, [this] { m_box.SearchTimer(); });
   resize(kGridWidth + 40, 560);
 }
 
@@ -149,50 +122,19 @@ void DataSentakuDialog::setWindowCaption(const std::string& caption) { setWindow
 
 void DataSentakuDialog::setLayout(const SentakuGridLayout& layout) {
   m_layout = layout;
-  for (int c = 0; c < kSentakuColumns; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    m_model->setHeaderData(c, Qt::Horizontal, toQString(layout.headers[i]));
-    // Hidden columns stay in the model; they only take no room.
-    m_grid->setColumnHidden(c, layout.widths[i] == 0);
-    if (layout.widths[i] > 0) m_grid->setColumnWidth(c, layout.widths[i]);
-  }
+  ApplySentakuLayout(*m_grid, *m_model, layout);
 }
 
-void DataSentakuDialog::paintRow(int index, const SentakuGridRow& row) {
-  for (int c = 0; c < kSentakuColumns; ++c) {
-    QString text = toQString(row.cells[static_cast<std::size_t>(c)]);
-    if (c == kColCloud) text = row.cloudIcon ? QStringLiteral("☁") : QString();
-    if (c == kColLock) text = row.lockIcon ? QStringLiteral("🔒") : QString();
-    if (c == kColShared) text = row.sharedIcon ? QStringLiteral("共") : QString();
-    auto* item = new QStandardItem(text);
-    if (c == kColNo || c == kColNendo) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_model->setItem(index, c, item);
-  }
-}
+void DataSentakuDialog::paintRow(int index, const SentakuGridRow& row) { PaintSentakuRow(*m_model, index, row); }
 
 void DataSentakuDialog::repaintColours() {
-  const int current = m_grid->currentIndex().row();
-  for (int r = 0; r < m_model->rowCount() && r < static_cast<int>(m_rows.size()); ++r) {
-    const SentakuGridRow& row = m_rows[static_cast<std::size_t>(r)];
-    QColor back = bgr(m_layout.colors[r % 2 == 0 ? 0 : 1]);
-    if (row.red) back = QColor(255, 0, 0);
-    QColor text = r == current ? bgr(m_layout.colors[2]) : QColor(Qt::black);
-    if (row.grey) text = QColor(0x80, 0x80, 0x80);
-    for (int c = 0; c < kSentakuColumns; ++c) {
-      if (QStandardItem* item = m_model->item(r, c)) {
-        item->setBackground(back);
-        item->setForeground(text);
-      }
-    }
-  }
+  ColourSentakuRows(*m_model, m_rows, m_layout, m_grid->currentIndex().row());
 }
 
 void DataSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
   m_filling = true;
   m_rows = rows;
-  m_model->removeRows(0, m_model->rowCount());
-  m_model->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) paintRow(i, rows[static_cast<std::size_t>(i)]);
+  FillSentakuRows(*m_model, rows);
   repaintColours();
   m_filling = false;
 }
@@ -218,10 +160,7 @@ void DataSentakuDialog::setCurrentRow(int row) {
 }
 
 void DataSentakuDialog::setKeys(const SentakuKeyState& keys) {
-  for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
-    m_keys[i]->setText(toQString(keys.captions[i]));
-    m_keys[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
-  }
+  ShowSentakuKeys(m_keys, keys);
   m_search->setEnabled(keys.searchEnabled);
   m_searchCancel->setEnabled(keys.searchEnabled && keys.searchCancelVisible);
   m_search->setVisible(keys.searchVisible);
@@ -249,17 +188,7 @@ void DataSentakuDialog::setAutoSync(bool visible, bool checked) {
   m_store->setVisible(visible);
 }
 
-void DataSentakuDialog::setSearchText(const std::string& text) {
-  m_searchBox->setText(toQString(text));
-  if (text.empty()) {
-    m_searchBox->hide();
-    return;
-  }
-  m_searchBox->adjustSize();
-  m_searchBox->move(m_grid->width() / 10 + 4, 2);
-  m_searchBox->show();
-  m_searchTimer->start(m_box.SearchInterval());
-}
+void DataSentakuDialog::setSearchText(const std::string& text) { m_searchBox->show(text, m_box.SearchInterval()); }
 
 void DataSentakuDialog::setSearchMarked(bool marked) {
   QFont f = m_search->font();
@@ -285,14 +214,8 @@ void DataSentakuDialog::closeEvent(QCloseEvent* event) {
 }
 
 void DataSentakuDialog::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    m_box.EscapeKey();
-  } else if (key == Qt::Key_F12) {
-    m_box.Choose();
-  } else if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-    m_box.FunctionKey(key - Qt::Key_F1 + 1);
-  } else {
+  if (!DispatchSentakuKey(
+          *event, [this] { m_box.EscapeKey(); }, [this] { m_box.Choose(); }, [this](int n) { m_box.FunctionKey(n); })) {
     QDialog::keyPressEvent(event);
     return;
   }
@@ -310,13 +233,8 @@ bool DataSentakuDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       // Printable keys go to the incremental search (the keypad gives its own characters).
-      const QString t = k->text();
-      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && k->modifiers() == Qt::NoModifier) {
-        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
-        return true;
-      }
-      if (t.size() == 1 && t[0].unicode() > 0x20 && t[0].unicode() < 0x7F && (k->modifiers() & Qt::KeypadModifier)) {
-        m_box.TypeSearchChar(static_cast<char>(t[0].unicode()));
+      if (const std::optional<char> c = SearchCharOf(*k)) {
+        m_box.TypeSearchChar(*c);
         return true;
       }
     }

@@ -10,6 +10,7 @@
 
 #include "library/forms/bsdi_dialog.h"
 #include "selection/data_sentaku_box_view.h"
+#include "selection/forms/sentaku_grid.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,6 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QTimer;
 
 namespace zr {
 
@@ -38,9 +38,9 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   static std::unique_ptr<TDataListKensakuBoxView> createSearchView();
   static std::unique_ptr<TDataSyosaiInfoBoxView> createDetailsView(TDataSyosaiInfoBox& details);
   /// F8: the print dialog (its orientation kept in `store` for the operator) and the preview
-  /// of the shown rows.
+  /// of the shown rows; `shared` for the shared area list.
   static void printList(GamenKeyValueStore* store, int opCode, const std::string& commonDir,
-                        const std::vector<TDataListRec>& rows);
+                        const std::vector<TDataListRec>& rows, bool shared = false);
 
   BsdiView& bsdiView() override { return *this; }
   void setWindowCaption(const std::string& caption) override;
@@ -73,7 +73,7 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   TDataSentakuBox& m_box;
   QTableView* m_grid = nullptr;
   QStandardItemModel* m_model = nullptr;
-  std::array<QPushButton*, kSentakuKeyCount> m_keys{};
+  SentakuKeyButtons m_keys{};
   QPushButton* m_search = nullptr;
   QPushButton* m_searchCancel = nullptr;
   QPushButton* m_info = nullptr;
@@ -84,8 +84,7 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   QCheckBox* m_autoSync = nullptr;
   QLabel* m_placeLabel = nullptr;
   QComboBox* m_places = nullptr;
-  QLabel* m_searchBox = nullptr;
-  QTimer* m_searchTimer = nullptr;
+  std::unique_ptr<SentakuSearchBox> m_searchBox;
   SentakuGridLayout m_layout;
   std::vector<SentakuGridRow> m_rows;
   bool m_filling = false;

@@ -17,9 +17,9 @@
 
 namespace zr {
 
-DataSentakuPrintDialog::DataSentakuPrintDialog(QWidget* parent) : QDialog(parent) {
+DataSentakuPrintDialog::DataSentakuPrintDialog(QWidget* parent, bool shared) : QDialog(parent) {
   setFont(LibraryDialogFont());
-  setWindowTitle(toQString(kPrintDlgTitle));
+  setWindowTitle(toQString(shared ? kPrintDlgTitleShared : kPrintDlgTitle));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   auto* layout = new QVBoxLayout(this);
@@ -30,7 +30,7 @@ DataSentakuPrintDialog::DataSentakuPrintDialog(QWidget* parent) : QDialog(parent
   keys->addStretch(1);
   keys->addWidget(m_print);
   layout->addLayout(keys);
-  layout->addWidget(new QLabel(toQString(kPrintDlgText), this));
+  layout->addWidget(new QLabel(toQString(shared ? kPrintDlgTextShared : kPrintDlgText), this));
 
   auto* paper = new QGroupBox(QStringLiteral("用紙の向き"), this);
   auto* paperRow = new QHBoxLayout(paper);

@@ -1,5 +1,5 @@
 // DataSentakuPrintDialog: the Qt view of TDataSentakuPrintDlg ("データリストの印刷"): the text
-// "データリストを印刷します。", the paper orientation (縦, 横) and the print options (colour, first
+// "データリストを印刷します。" (or those of the shared area list), the paper orientation (縦, 横) and the print options (colour, first
 // page, both sides), with the keys ESC (cancel) and F12 (print).
 #pragma once
 
@@ -18,7 +18,8 @@ class DataSentakuPrintDialog final : public QDialog, public TDataSentakuPrintDlg
   Q_OBJECT
 
  public:
-  explicit DataSentakuPrintDialog(QWidget* parent = nullptr);
+  /// `shared`: the dialog of the shared area list ("共有データリストの印刷").
+  explicit DataSentakuPrintDialog(QWidget* parent = nullptr, bool shared = false);
 
   void setOptions(const PrintOptions& options) override;
   PrintOptions options() const override;

@@ -160,7 +160,7 @@ class DataBoxesDialogTest : public QObject {
       QVERIFY(dialog.fullAccessNote()->fontMetrics().horizontalAdvance(dialog.fullAccessNote()->text()) <=
               dialog.fullAccessNote()->width());
       QVERIFY(saveShot(dialog, "data-syosai-dialog.png"));
-      dialog.nameEdit()->setText(QStringLiteral("新しい名前"));
+      // An operator who does not hold the data set keeps its name (renaming is the holder's).
       dialog.updateLockBox()->setChecked(true);
       checked = true;
     };
@@ -171,7 +171,7 @@ class DataBoxesDialogTest : public QObject {
     });
     QCOMPARE(box.execute(dialog), ModalResult::Ok);
     QVERIFY(checked);
-    QCOMPARE(QString::fromStdString(box.result().listName), QStringLiteral("新しい名前"));
+    QCOMPARE(QString::fromStdString(box.result().listName), QStringLiteral("テスト会社"));
     QCOMPARE(box.result().updateLock, 1);
   }
 

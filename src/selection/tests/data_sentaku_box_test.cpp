@@ -62,6 +62,13 @@ class DataSentakuBoxTest : public ::testing::Test {
     RegisterLibraryModules(modules, {h.ui, hostQuery, {}});
     modules.FillModule<TDataSentakuBox>(libmsg::kModuleDataSenkaku, [this] {
       TDataSentakuBox::Deps deps{h.state, *h.dm, h.env, [this] { ++putSysDefCalls; }};
+      deps.mayStartTusinSettei = [this] { return mayStartTusinSettei; };
+      deps.cloudSettings = [this](const std::string& folder) {
+        cloudFolders.push_back(folder);
+        const CloudSettingsAnswer answer = cloudAnswers.front();
+        if (cloudAnswers.size() > 1) cloudAnswers.erase(cloudAnswers.begin());
+        return answer;
+      };
       return std::make_unique<TDataSentakuBox>(BsdiServices(h.ui), deps, [this](TDataSentakuBox& box) {
         auto v = std::make_unique<FakeSentakuView>(script, box);
         view = v.get();
@@ -71,7 +78,9 @@ class DataSentakuBoxTest : public ::testing::Test {
   }
   int call(const std::string& params, std::function<void(TDataSentakuBox&)> s) {
     script = std::move(s);
-    return CallModule(modules, h.ui, libmsg::kModuleDataSenkaku, 1, params);
+    const int result = CallModule(modules, h.ui, libmsg::kModuleDataSenkaku, 1, params);
+    view = nullptr;  // the module took its window with it
+    return result;
   }
   static int rowOfCode(const FakeSentakuView& v, const std::string& code) {
     for (std::size_t i = 0; i < v.rows.size(); ++i)
@@ -91,22 +100,30 @@ class DataSentakuBoxTest : public ::testing::Test {
   std::function<void(TDataSentakuBox&)> script;
   FakeSentakuView* view = nullptr;
   int putSysDefCalls = 0;
+  bool mayStartTusinSettei = true;
+  std::vector<CloudSettingsAnswer> cloudAnswers{{true, 0}};
+  std::vector<std::string> cloudFolders;
 };
 
 TEST_F(DataSentakuBoxTest, WizardParametersListOnlyCorporationsOfTheVersionWithTheirMembers) {
   std::vector<std::string> names;
   std::vector<std::string> folders;
+  std::string caption;
+  std::string noHeader;
   const int result = call(kWizardParams, [&](TDataSentakuBox& box) {
     EXPECT_EQ(box.SyoriType(), 3);
     for (const SentakuGridRow& r : view->rows) names.push_back(r.cells[kColName]);
     for (const SentakuGridRow& r : view->rows) folders.push_back(r.cells[kColFolder]);
+    // The window goes with the module when the call returns.
+    caption = view->caption;
+    noHeader = view->layout.headers[kColNo];
     box.EscapeKey();
   });
   EXPECT_EQ(result, 2) << "ESC closes with Cancel";
   EXPECT_EQ(names, (std::vector<std::string>{"さくら商事", "医療法人", "01 本院", "02 分院", "使用中商事"}));
   EXPECT_EQ(folders[0], h.slotFolder(1));
-  EXPECT_EQ(view->caption, "データ選択");
-  EXPECT_EQ(view->layout.headers[kColNo], "No▲");
+  EXPECT_EQ(caption, "データ選択");
+  EXPECT_EQ(noHeader, "No▲");
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{}) << "an empty previous folder closes silently in type 3";
   EXPECT_EQ(putSysDefCalls, 1);
 }
@@ -237,6 +254,104 @@ TEST_F(DataSentakuBoxTest, DestinationTypesCompareCanonicalFoldersAndHandBackBot
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(h.state.sys.SelectedPaths, "PATH1=" + h.slotFolder(6) + "\rPATH2=" + h.slotFolder(6));
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{});
+}
+
+// The cloud button refuses what cannot be shared through the cloud, asks the communication
+// settings module whether the operator may open it, and writes what the settings window
+// reports into the information file and the list.
+TEST_F(DataSentakuBoxTest, TheCloudButtonChecksTheRowAndWritesTheSetting) {
+  h.state.sys.JobLevel = 9;
+  h.exec(h.systemDb(),
+         "UPDATE DATALIST SET VER_MAJOR=11, VER_MINOR1=0, VER_MINOR2=0 WHERE REC=2;\n"
+         "UPDATE DATALIST SET ENTTEXT='共有会社', NETDRIVE=1, KYOYULOCK=0, PASNAME='/nowhere/sv0001', VER_MAJOR=14, "
+         "DATACODE='C600' WHERE REC=6;\n");
+  struct Row {
+    const char* name;
+    std::string code;
+    bool mayStart;
+    std::vector<std::string> lines;
+  };
+  const Row refusals[] = {
+      {"a version not above 11.0.0", "B200", true,
+       {"message2[情報]: データバージョンが \"Ver11.0.1\" に達していないため、クラウドシェアはご利用できません。\r"
+        "クラウドシェアを利用するには、データを選択しデータ更新をおこなってください。"}},
+      {"a consolidated data set", "A120", true, {"message2[情報]: 合算・分散データはクラウドシェアの設定はおこなえません。"}},
+      {"a shared data set stored in its area", "C600", true,
+       {"message2[情報]: 共有保管データはクラウドシェアの設定はおこなえません。\r[共有取得]ボタンを押してデータを取得"
+        "してください。\r※[共有データの取得と保管を自動化する]にチェックがある場合は、チェックを外すと[共有取得]ボタンが"
+        "有効になります。"}},
+      {"an operator the communication settings refuse", "A100", false,
+       {"message2[警告]: ログインしたオペレータの処理レベルでは起動が認められていません。\r一度、データを選択し、"
+        "「拡張機能」＞「オペレータ登録」より「処理レベル設定」を開き、\r当該レベルの「通信設定」メニューの起動を"
+        "許可してください。"}},
+  };
+  for (const Row& row : refusals) {
+    SCOPED_TRACE(row.name);
+    h.ui.clear();
+    mayStartTusinSettei = row.mayStart;
+    call("SyoriType=0", [&](TDataSentakuBox& box) {
+      box.CurrentRowChanged(rowOfCode(*view, row.code));
+      box.CloudButton();
+      box.EscapeKey();
+    });
+    EXPECT_EQ(h.ui.lines(), row.lines);
+    EXPECT_TRUE(cloudFolders.empty());
+  }
+
+  // A failed send opens the settings again; the line that is set is written.
+  h.ui.clear();
+  mayStartTusinSettei = true;
+  cloudAnswers = {{true, 3}, {true, 0}};
+  call("SyoriType=0", [&](TDataSentakuBox& box) {
+    box.CurrentRowChanged(rowOfCode(*view, "A100"));
+    box.CloudButton();
+    EXPECT_EQ(view->rows[static_cast<std::size_t>(rowOfCode(*view, "A100"))].cells[kColCloudValue], "1");
+    box.EscapeKey();
+  });
+  EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"error: クラウドシェア送信処理でエラーが発生しました。設定画面を開きます。"});
+  EXPECT_EQ(cloudFolders, (std::vector<std::string>{h.slotFolder(1), h.slotFolder(1)}));
+  EXPECT_EQ(h.query(h.systemDb(), "SELECT CLOUD FROM DATALIST WHERE REC=1"), "1");
+  EXPECT_EQ(IniFile(h.slotFolder(1) + "/qxacc.ini").readString("DATAINFO", "CLOUD_SHARE", ""), "1");
+}
+
+// A destination whose data set is damaged but carries no damage mark yet is refused with the
+// state box, not silently.
+TEST_F(DataSentakuBoxTest, ADamagedDestinationWithoutItsMarkGivesTheStateBox) {
+  IniFile ini(h.slotFolder(5) + "/qxacc.ini");
+  ini.writeString("DATASTS", "STATUS", "10");
+  ASSERT_TRUE(ini.save());
+  const int result = call("SyoriType=4", [&](TDataSentakuBox& box) { chooseCode(box, "A150"); });
+  EXPECT_EQ(result, -99);
+  ASSERT_FALSE(h.ui.lines().empty());
+  EXPECT_EQ(h.ui.lines()[0], "message[選択データの状態]: このデータは破損のため処理が行えません。\r【データフォルダ】\r　" +
+                                 h.slotFolder(5) + "\r\r【オペレータ】\r　7\r\r【オペレータ名】\r　山田");
+  EXPECT_EQ(h.state.sys.SelectedPaths, "");
+}
+
+TEST(LockColumn, OnlyAnAdministratorOrTheHolderLocksAndUnlocks) {
+  struct Row {
+    const char* rule;
+    std::int32_t rowLock;
+    int state;
+    std::int32_t holder;
+    bool admin;
+    LockClick expected;
+  };
+  constexpr std::int32_t me = 1;
+  const Row rows[] = {
+      {"the operator using the data set locks it", 0, 2, me, false, LockClick::Lock},
+      {"an administrator locks a free row", 0, 1, 0, true, LockClick::Lock},
+      {"another operator's data set is not locked by me", 0, 2, 7, false, LockClick::NotAllowed},
+      {"a free row is not locked by an ordinary operator", 0, 1, 0, false, LockClick::NotAllowed},
+      {"the holder removes his lock", me, 3, me, false, LockClick::Unlock},
+      {"an administrator removes another's lock", 7, 3, 7, true, LockClick::Unlock},
+      {"another's lock stays", 7, 3, 7, false, LockClick::HeldByOther},
+      {"a lock on a data set in use is only shown", 7, 2, 7, true, LockClick::HeldByOther},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    EXPECT_EQ(DecideLockClick(row.rowLock, row.state, row.holder, me, row.admin), row.expected);
+  }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(DataSyosaiTest, NoRebuildForTheWizardNorForAStoredSharedRow) {
   }
 }
 
-TEST_F(DataSyosaiTest, RecoveryAndJournalLockOnlyForTheAdministratorOrTheHolder) {
+TEST_F(DataSyosaiTest, RecoveryReadOnlyAndRenamingOnlyForTheAdministratorOrTheHolder) {
   struct Case {
     const char* rule;
     int jobLevel;
@@ -142,6 +142,9 @@ TEST_F(DataSyosaiTest, RecoveryAndJournalLockOnlyForTheAdministratorOrTheHolder)
     EXPECT_EQ(box.texts().recoveryShown, c.allowed);
     EXPECT_EQ(box.texts().readOnlyEnabled, c.allowed);
     EXPECT_EQ(box.mayChangeState(), c.allowed);
+    h.ui.clear();
+    SyosaiEdits renaming{"別の名前", false, false, false};
+    EXPECT_EQ(box.accept(renaming), c.allowed) << "renaming";
     h.ui.clear();
     SyosaiEdits edits{"テスト会社", true, false, true};
     EXPECT_EQ(box.accept(edits), c.allowed);
@@ -171,6 +174,7 @@ TEST_F(DataSyosaiTest, RecoveryIsRefusedWhileTheDataSetIsInUse) {
 }
 
 TEST_F(DataSyosaiTest, AnEmptyNameOffersTheCompanyName) {
+  h.state.sys.JobLevel = 9;  // renaming is the administrator's or the holder's
   TDataSyosaiInfoBox box(*h.dm, h.ui, h.env, input());
   box.load();
   SyosaiEdits edits{"　 ", false, false, false};
@@ -184,6 +188,7 @@ TEST_F(DataSyosaiTest, AnEmptyNameOffersTheCompanyName) {
 }
 
 TEST_F(DataSyosaiTest, EditsSurviveARefreshOfTheList) {
+  h.state.sys.JobLevel = 9;  // renaming is the administrator's or the holder's
   TDataSyosaiInfoBox box(*h.dm, h.ui, h.env, input());
   box.load();
   // 25 half-width letters: more characters than the name columns hold.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
 #include "platform/ini_file.h"
+#include "selection/data_sentaku_box.h"
 #include "selection/data_sentaku_list_ctl.h"
 #include "selection/shared_area_files.h"
+#include "selection/tests/fake_sentaku_view.h"
 #include "testsupport/data_set_fixture.h"
 #include "testsupport/temp_dir.h"
 
@@ -285,6 +289,165 @@ TEST(ShareAreaLockTest, ExclusiveAndStale) {
   ASSERT_EQ(::utimensat(AT_FDCWD, lockPath.c_str(), times, 0), 0);
   ShareAreaLock taken(dir.path(), std::chrono::milliseconds(0));
   EXPECT_TRUE(taken.held());
+}
+
+// The data selection of a computer (type 0), running `script` while it is open.
+void OpenSelection(Computer& c, const TDataSentakuBox::Deps& deps,
+                   const std::function<void(TDataSentakuBox&, testing::FakeSentakuView&)>& script) {
+  testing::FakeSentakuView* view = nullptr;
+  std::function<void(TDataSentakuBox&)> run = [&](TDataSentakuBox& box) { script(box, *view); };
+  TDataSentakuBox box(BsdiServices(c.h.ui), deps, [&](TDataSentakuBox& b) {
+    auto v = std::make_unique<testing::FakeSentakuView>(run, b);
+    view = v.get();
+    return v;
+  });
+  box.SkipHostQuery = true;
+  box.SetParams({"SyoriType=0", "FormStyle=2"});
+  box.Execute(true);
+}
+
+TEST_F(SharedDataTest, TheButtonsFetchAndStoreAfterTheirConfirmations) {
+  a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET ENTTEXT='共有会社' WHERE REC=2;");
+  OpenSelection(*a, {a->h.state, *a->h.dm, a->h.env}, [&](TDataSentakuBox& box, testing::FakeSentakuView& view) {
+    const auto row = [&] { return view.rows[static_cast<std::size_t>(testing::RowOfFolder(box, view, a->working()))]; };
+    box.CurrentRowChanged(testing::RowOfFolder(box, view, a->working()));
+    EXPECT_TRUE(view.keys.fetchEnabled);
+    a->h.ui.answer(ModalResult::No);
+    box.FetchButton();
+    EXPECT_EQ(a->listValue("KYOYULOCK"), "0") << "nothing fetched without a yes";
+    a->h.ui.answer(ModalResult::Yes);
+    box.FetchButton();
+    EXPECT_EQ(row().cells[kColFetched], "1");
+    EXPECT_FALSE(row().sharedIcon);
+    EXPECT_TRUE(view.keys.storeEnabled);
+    a->h.ui.answer(ModalResult::Yes);
+    box.StoreButton();
+    EXPECT_EQ(row().cells[kColFetched], "0");
+    EXPECT_TRUE(row().sharedIcon);
+    box.EscapeKey();
+  });
+  EXPECT_EQ(a->listValue("KYOYULOCK"), "0");
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->h.ui.lines(), (std::vector<std::string>{
+                                 "confirmation: 共有データの取得を行います。よろしいですか？",
+                                 "confirmation: 共有データの取得を行います。よろしいですか？",
+                                 "progress[共有データ受信中]: 共有データから受信中…",
+                                 "progress closed",
+                                 "confirmation: 共有データの保管を行います。よろしいですか？",
+                                 "progress[共有データ送信中]: 共有データへ送信中…",
+                                 "progress closed",
+                             }));
+}
+
+// Before a store the data check looks at what would go to the area: a refused data set is
+// marked damaged and not stored; a damaged member stops the store with the library message.
+TEST_F(SharedDataTest, AStoreChecksForDamageFirst) {
+  a->h.state.sys.DataCheckKbn = 1;
+  a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET ENTTEXT='共有会社' WHERE REC=2;");
+  struct Row {
+    const char* name;
+    int check;  // the data check's answer for the parent
+    bool damagedMember;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"the data check refuses the data set", 0, false, {"confirmation: 共有データの保管を行います。よろしいですか？"}},
+      {"a member is damaged", 1, true,
+       {"confirmation: 共有データの保管を行います。よろしいですか？",
+        "message2[警告]: 合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
+        "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+        "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TDataSentakuRec fetched = a->row();
+    ASSERT_EQ(a->list->FetchSharedData(fetched, true), 1);
+    a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET DATA_STATUS=0, GASSAN=" + std::string(row.damagedMember ? "1" : "0") +
+                                   " WHERE REC=2;\nDELETE FROM CHILD_DATALIST;\n");
+    if (row.damagedMember)
+      a->h.exec(a->h.systemDb(), "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, ENTTEXT, PASNAME, NETDRIVE, KYOYULOCK, "
+                                 "GASSAN, DATA_STATUS) VALUES (2, 1, 10000, '支店', '" + area + "/m01', 1, 1, 10, 1);");
+    a->h.state.hooks.DataCheckHook = [&](const std::string&, const std::string&, bool, int& result) {
+      result = row.check;
+    };
+    a->h.ui.clear();
+    OpenSelection(*a, {a->h.state, *a->h.dm, a->h.env}, [&](TDataSentakuBox& box, testing::FakeSentakuView& view) {
+      box.CurrentRowChanged(testing::RowOfFolder(box, view, a->working()));
+      a->h.ui.answer(ModalResult::Yes);
+      box.StoreButton();
+      box.EscapeKey();
+    });
+    EXPECT_EQ(a->h.ui.lines(), row.lines);
+    EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "2") << "nothing was stored";
+    EXPECT_EQ(a->listValue("KYOYULOCK"), "1");
+    EXPECT_EQ(a->listValue("DATA_STATUS"), row.damagedMember ? "0" : "1");
+    // Give the area back for the next row.
+    a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET GASSAN=0, DATA_STATUS=0 WHERE REC=2;\nDELETE FROM CHILD_DATALIST;\n");
+    a->h.state.hooks.DataCheckHook = nullptr;
+    TDataSentakuRec back = a->row();
+    ASSERT_EQ(a->list->StoreSharedData(back, true), 1);
+  }
+}
+
+// Binding a blank slot to an area that another computer holds: the fetch is refused and the
+// area stays held by the other computer (its share status is not set back).
+TEST_F(SharedDataTest, AFailedFetchNeverReleasesAnotherComputersHold) {
+  TDataSentakuRec rowB = b->row();
+  ASSERT_EQ(b->list->FetchSharedData(rowB, false), 1);
+  int putSysDef = 0;
+  std::string askedDrive = "?";
+  TDataSentakuBox::Deps deps{a->h.state, *a->h.dm, a->h.env, [&] { ++putSysDef; }};
+  deps.chooseArea = [&](const std::string& drive) -> std::optional<ServerSentakuResult> {
+    askedDrive = drive;
+    return ServerSentakuResult{area, "共有会社", share.path()};
+  };
+  a->h.state.sys.ZenkaiDrive = "/mnt/old";
+  OpenSelection(*a, deps, [&](TDataSentakuBox& box, testing::FakeSentakuView& view) {
+    box.CurrentRowChanged(testing::RowOfFolder(box, view, a->h.slotFolder(1)));
+    ASSERT_TRUE(view.keys.fetchEnabled) << "a blank own slot can be bound";
+    box.FetchButton();
+    box.EscapeKey();
+  });
+  EXPECT_EQ(askedDrive, "/mnt/old");
+  EXPECT_EQ(a->h.state.sys.ZenkaiDrive, share.path());
+  EXPECT_EQ(putSysDef, 2) << "written when the area was chosen and when the dialog closed";
+  ASSERT_FALSE(a->h.ui.transcript().empty());
+  EXPECT_EQ(a->h.ui.lines()[0], "progress[共有データ受信中]: 共有データから受信中…");
+  EXPECT_EQ(a->h.ui.lines()[1].rfind(std::string("message[選択データの状態]: ") + kMsgSharedInUse, 0), 0u);
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "2");
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_OPCODE"), "100000004");
+  EXPECT_EQ(a->h.query(a->h.systemDb(), "SELECT NETDRIVE||','||KYOYULOCK||','||PASNAME FROM DATALIST WHERE REC=1"),
+            "1,0," + area);
+}
+
+// F4 in stand-alone mode: the slot lets go of its area; the working copy goes and this
+// computer's hold on the area is given back.
+TEST_F(SharedDataTest, UnassignRemovesTheWorkingCopyAndGivesBackTheHold) {
+  const std::string blankArea = share.path() + "/sv0002";
+  fs::create_directories(blankArea);
+  a->h.exec(a->h.systemDb(), "UPDATE DATALIST SET NETDRIVE=1, ENTTEXT='空き領域', PASNAME='" + blankArea +
+                                 "' WHERE REC=3;");
+  TDataSentakuRec row3;
+  ASSERT_EQ(a->list->ReadFolderRecord(a->h.slotFolder(3), row3), 1);
+  ASSERT_EQ(a->list->FetchSharedData(row3, false), 1);
+  ASSERT_EQ(iniValue(blankArea, "DATASTS", "SHARE_STATUS"), "2");
+  OpenSelection(*a, {a->h.state, *a->h.dm, a->h.env}, [&](TDataSentakuBox& box, testing::FakeSentakuView& view) {
+    box.CurrentRowChanged(testing::RowOfFolder(box, view, a->h.slotFolder(3)));
+    EXPECT_EQ(view.keys.caption(SentakuKey::F4), "F4:割当解除");
+    a->h.ui.answer(ModalResult::Cancel);
+    box.FunctionKey(4);
+    EXPECT_TRUE(fs::is_directory(a->h.slotFolder(3))) << "nothing without the agreement";
+    a->h.ui.answer(ModalResult::Ok);
+    box.FunctionKey(4);
+    box.EscapeKey();
+  });
+  EXPECT_EQ(a->h.ui.lines()[0], "message[共有データの割当解除]: 選択した共有データの割り当てを解除します。\rよろしいですか？\r"
+                                "【データ名】\r　空き領域\r【会計期間】\r　" + row3.KikanText +
+                                "\r【共有データフォルダ】\r　" + blankArea);
+  EXPECT_FALSE(fs::exists(a->h.slotFolder(3)));
+  EXPECT_EQ(iniValue(blankArea, "DATASTS", "SHARE_STATUS"), "1");
+  EXPECT_EQ(a->h.query(a->h.systemDb(), "SELECT NETDRIVE||','||KYOYULOCK||','||PASNAME FROM DATALIST WHERE REC=3"),
+            "0,0," + a->h.slotFolder(3));
 }
 
 // Two processes (two computers) fetch the same free area at once: exactly one takes it.
