@@ -90,6 +90,9 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
         TServerSentakuBox::Deps areaDeps{session.dm(), deps.ui, session.environment(),
                                          session.startUp().Operator.SysDef.ServerListAutoUpdate};
         areaDeps.printList = deps.printAreas;
+        areaDeps.pasteArea = [&session, deps](const TDataSentakuRec& from, const TDataSentakuRec& to) {
+          return PasteSharedArea(session.dm(), deps.ui, session.environment(), from, to);
+        };
         areaDeps.searchView = deps.searchView;
         TServerSentakuBox areas(areaDeps, drive);
         areas.load();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/acc_info.h"
 #include "data/acc_info_reader.h"
 #include "data/backup_restore_thread.h"
 #include "data/cloud_share_io.h"
@@ -98,6 +99,29 @@ ModalResult showLines(UiPort& ui, int kind, const std::vector<std::string>& line
 
 bool confirmLines(UiPort& ui, const std::vector<std::string>& lines) {
   return showLines(ui, 3, lines) == ModalResult::Ok;
+}
+
+// Copies the data set of `source` (its user database alone for a member) into a folder beside
+// `target`, checks the copied database (validation and a connection) and only then exchanges the
+// folders; false with the target unchanged and no work folder left otherwise.
+bool copyCheckedFolder(TDM& dm, const std::string& source, const std::string& target, const std::string& dbFile,
+                       bool onlyDatabase) {
+  const std::vector<std::string>& roots = dm.protectedRoots();
+  bool ok = BuildPasteCopy(roots, source, target, dbFile, onlyDatabase);
+  if (ok) {
+    const std::string copied = JoinPath(PasteWorkFolder(target), dbFile);
+    ok = dm.AccDatValidate(ServiceProtocol::Local, std::string(), copied);
+    if (ok) {
+      try {
+        fb::Attachment::connect(copied, dm.ConnectParameters()).detach();
+      } catch (const std::exception&) {
+        ok = false;
+      }
+    }
+  }
+  if (ok) ok = SwapInPasteCopy(roots, target, dbFile);
+  if (!ok) DiscardPasteCopy(roots, target);
+  return ok;
 }
 
 bool hasSummary(const TDataInfomationRec& r) { return !r.SHOUGOU.empty() && !r.KISHU.empty() && !r.KIMATU.empty(); }
@@ -468,30 +492,16 @@ void TDataMaintenance::Paste() {
 bool TDataMaintenance::pasteStandAlone(const CopySource& source, const std::string& target) {
   UiPort& ui = m_deps.ui;
   TDM& dm = m_deps.dm;
-  const std::vector<std::string>& roots = dm.protectedRoots();
   // A copy of a database that an attachment holds would not be consistent.
   if (DataSetHeld(dm, source.folder)) {
     ui.warning(kMsgSourceHeld);
     return false;
   }
-  bool ok = BuildPasteCopy(roots, source.folder, target, dbFile(), source.member);
-  if (ok) {
-    const std::string copied = database(PasteWorkFolder(target));
-    ok = dm.AccDatValidate(ServiceProtocol::Local, std::string(), copied);
-    if (ok) {
-      try {
-        fb::Attachment::connect(copied, dm.ConnectParameters()).detach();
-      } catch (const std::exception&) {
-        ok = false;
-      }
-    }
-  }
-  if (ok) ok = SwapInPasteCopy(roots, target, dbFile());
-  if (!ok) {
-    DiscardPasteCopy(roots, target);
+  if (!copyCheckedFolder(dm, source.folder, target, dbFile(), source.member)) {
     ui.error(kMsgCopyFailed);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 // The server copies the database through a backup in its temporary folder.
@@ -1071,6 +1081,69 @@ bool TDataMaintenance::OnlySaChoose(bool restore, const std::string& backupPath)
   parent = m_host.ParentAt(g);
   if (shared && sys.SharedAutoSync && parent->KyoyuLock == 1) (void)m_host.List().StoreSharedData(*parent, true);
   return ok;
+}
+
+// The area copy of the shared-area dialog: the data set of one area into a blank area, with the
+// checks of the data copy. Areas belong to stand-alone computers, so the copy is a folder copy
+// on the share; the source must not be taken by a computer or open, since its files would not
+// be consistent, and a blank area that holds a data set after all (an old list) is not written.
+bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSentakuRec& from,
+                     const TDataSentakuRec& to) {
+  const std::string source = WithoutTrailingSeparator(from.PasName);
+  const std::string target = WithoutTrailingSeparator(to.PasName);
+  const std::string dbFile = dm.state().lib.DataFile;
+  if (TrimBlanks(source).empty() || TrimBlanks(target).empty() || sameFolder(source, target)) return false;
+  if (from.Cloud == 1 || to.Cloud == 1) {
+    ui.info(kMsgCloudPaste);
+    return false;
+  }
+  if (insideFolder(target, source)) {
+    ui.error(kMsgTargetInsideSource);
+    return false;
+  }
+  TACCINF accInf;
+  TDataInfomation info(dm, accInf, env);
+  info.setConnectMode(ConnectMode::StandAlone);
+  TDataInfomationRec sourceRec;
+  info.ReadIniFile(source, std::string(), sourceRec);
+  const bool damaged = sourceRec.STATUS == kDataStatusDamaged || from.DataStatus == 1;
+  if (sourceRec.SHARE_STATUS == kDataStatusInUse || DataSetHeld(dm, source) ||
+      (sourceRec.STATUS != kDataStatusFree && !damaged)) {
+    ui.warning(kMsgSourceHeld);
+    return false;
+  }
+  TDataInfomationRec targetRec;
+  info.ReadIniFile(target, std::string(), targetRec);
+  if (targetRec.SHARE_STATUS == kDataStatusInUse) {
+    ui.info(kMsgPasteInUse);
+    return false;
+  }
+  if (dm.LocFileExists(JoinPath(target, dbFile), 0)) {
+    ui.warning(kMsgAreaHoldsData);
+    return false;
+  }
+  if (damaged && !confirmLines(ui, {kMsgAreaCopyDamaged, kMsgAskSure})) return false;
+  ProgressRequest request;
+  request.caption = kCaptionCopying;
+  request.infoLabel = kInfoCopying;
+  request.cancelButton = false;
+  std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
+  bool copied = false;
+  {
+    // The area is marked while its files are copied (state 7) and free again afterwards.
+    if (!dm.LocDirExists(target, 0)) (void)dm.LocMkDir(target, 0);
+    info.SetDataStatus(target, kDataStatusPasting);
+    const ScopeExit free([&] { info.SetDataStatus(target, kDataStatusFree); });
+    copied = copyCheckedFolder(dm, source, target, dbFile, false);
+  }
+  progress.reset();
+  if (!copied) {
+    ui.error(kMsgCopyFailed);
+    return false;
+  }
+  // The copy is no cloud copy of anything.
+  (void)TCloudShareIO(dm, info).Write(target, 0);
+  return true;
 }
 
 }  // namespace zr

@@ -122,6 +122,9 @@ inline constexpr const char* kMsgCopyFailed = "データのコピーに失敗し
 inline constexpr const char* kMsgSourceHeld = "コピー元のデータが使用中のため貼り付けは行えません。";
 inline constexpr const char* kMsgDeleteOutsideRoots = "データフォルダの外にあるため、このデータは削除できません。";
 inline constexpr const char* kMsgMemberAddFailed = "分散データの追加に失敗しました。";
+inline constexpr const char* kMsgAreaCopyDamaged =
+    "このデータは破損データのため、データ間の照合チェックは行わずにコピーを行います。";
+inline constexpr const char* kMsgAreaHoldsData = "選択したフォルダには既にデータが登録されています。\r";
 
 /// What the data maintenance needs of the dialog that shows the list.
 class MaintenanceHost {
@@ -183,6 +186,11 @@ bool ConsolidationPatternAllowed(int source, int target);
 /// `consolidatedTarget` adds the member note for a stand-alone restore onto another company.
 std::vector<std::string> CompareSummaries(const TDataInfomationRec& source, const TDataInfomationRec& target,
                                           const std::string& word, bool consolidatedTarget);
+
+/// F2 paste of the shared-area dialog: copies the data set of area `from` into the blank area
+/// `to` with the checks of the data copy and clears the copy's cloud setting; true when copied.
+bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSentakuRec& from,
+                     const TDataSentakuRec& to);
 
 /// The copy source held in paste mode.
 struct CopySource {

@@ -12,6 +12,7 @@
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
 #include "platform/ini_file.h"
+#include "selection/data_maintenance.h"
 #include "selection/data_list_kensaku_box.h"
 #include "selection/server_data_list.h"
 #include "selection/server_sentaku_box.h"
@@ -298,6 +299,46 @@ TEST_F(ServerSentakuBoxTest, F2HandsTheHeldAreaAndTheBlankOneToThePasteHook) {
   box.functionKey(2);
   EXPECT_FALSE(box.pasteMode());
   EXPECT_EQ(pasted, (std::vector<std::string>{root + "/sv0001", root + "/sv0002"}));
+}
+
+// The data copy behind F2: a checked copy of the area's data set into the blank area, which is
+// marked while its files are copied and free afterwards; a source another computer has taken
+// is refused and the blank area stays empty.
+TEST_F(ServerSentakuBoxTest, F2CopiesAnAreasDataSetIntoABlankArea) {
+  makeArea("sv0001", "元の会社");
+  makeArea("sv0003", "取得中の会社", 2);
+  fs::create_directories(root + "/sv0002");
+  fs::create_directories(root + "/sv0004");
+  h.dm->setProtectedRoots({mount});
+  const std::string db = h.state.lib.DataFile;
+  TServerSentakuBox::Deps d = deps();
+  d.pasteArea = [&](const TDataSentakuRec& from, const TDataSentakuRec& to) {
+    return PasteSharedArea(*h.dm, h.ui, h.env, from, to);
+  };
+  TServerSentakuBox box(d, mount);
+  box.load();
+  auto paste = [&](const std::string& from, const std::string& to) {
+    h.ui.clear();
+    box.currentChanged(rowOf(box, root + "/" + from));
+    box.functionKey(2);
+    box.currentChanged(rowOf(box, root + "/" + to));
+    box.functionKey(2);
+  };
+
+  paste("sv0001", "sv0002");
+  EXPECT_EQ(h.ui.lines(), (std::vector<std::string>{"progress[コピー中]: データのコピー中…", "progress closed"}));
+  EXPECT_TRUE(fs::exists(root + "/sv0002/" + db));
+  EXPECT_TRUE(fs::exists(root + "/sv0001/" + db)) << "the source stays";
+  IniFile copied(root + "/sv0002/qxacc.ini");
+  EXPECT_EQ(copied.readString("DATASTS", "STATUS", ""), "1");
+  EXPECT_EQ(copied.readString("DATAINFO", "CLOUD_SHARE", "0"), "0");
+  const int row = rowOf(box, root + "/sv0002");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(box.gridRows()[static_cast<std::size_t>(row)].cells[kColName], "元の会社") << "the list was read again";
+
+  paste("sv0003", "sv0004");
+  EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"warning: コピー元のデータが使用中のため貼り付けは行えません。"});
+  EXPECT_FALSE(fs::exists(root + "/sv0004/" + db));
 }
 
 TEST_F(ServerSentakuBoxTest, TypedCodesFindTheNextAreaWithThatCode) {
