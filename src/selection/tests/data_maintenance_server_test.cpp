@@ -3,6 +3,7 @@
 // comes back, through the backup folder and the data selection started again by name with
 // processing type 5; a cancel at either step changes nothing on the server, and the settings
 // switched for the stand-alone list are back afterwards.
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -40,7 +41,11 @@ using Script = std::function<void(TDataSentakuBox&)>;
 
 class TakeOutTest : public ::testing::Test {
  protected:
+  /// The server of the test: the shared one, or one of the test's own that it may kill.
+  virtual FirebirdServer& chooseServer() { return FirebirdServer::shared(); }
+
   void SetUp() override {
+    FirebirdServer& server = chooseServer();
     ZR_REQUIRE_FIREBIRD_SERVER(server);
     dir = std::make_unique<testing::ServerDataDir>(server);
     h = testing::serverHarness(server, dir->path());
@@ -129,7 +134,8 @@ class TakeOutTest : public ::testing::Test {
     };
   }
 
-  FirebirdServer& server = FirebirdServer::shared();
+  // Declared first, so that it goes last: everything below may still talk to it.
+  std::unique_ptr<FirebirdServer> ownServer;
   std::unique_ptr<testing::ServerDataDir> dir;
   std::unique_ptr<testing::TdmHarness> h;
   testing::TempDir local;
@@ -232,6 +238,36 @@ TEST_F(TakeOutTest, PasteDeleteAndAddedSlotsOnTheServer) {
   EXPECT_EQ(testing::queryText(sys, "SELECT COUNT(*) FROM DATALIST WHERE REC=2"), "1") << "a permanent slot stays";
   EXPECT_EQ(testing::queryText(sys, "SELECT PASNAME FROM DATALIST WHERE REC=3"), h->path("data/0003"));
   EXPECT_EQ(lockOf(1), "0");
+}
+
+// A delete while the server is gone (killed after the list was shown): the delete cannot read
+// the data set's state, says so and stops; the data set, its row and its folder stay.
+class DeleteServerKillTest : public TakeOutTest {
+ protected:
+  FirebirdServer& chooseServer() override {
+    ownServer = std::make_unique<FirebirdServer>();
+    return *ownServer;
+  }
+  void TearDown() override {}  // the system database went with the server
+};
+
+TEST_F(DeleteServerKillTest, ADeleteWithTheServerGoneChangesNothing) {
+  h->ui.answer(ModalResult::Ok);  // the agreement, should the delete ever ask for it
+  pending = {[&](TDataSentakuBox& box) {
+    select(box, serverFolder);
+    ownServer->killNow();
+    box.FunctionKey(5);
+    box.EscapeKey();
+  }};
+  CallModule(modules, h->ui, libmsg::kModuleDataSenkaku, 1, "SyoriType=0");
+  const std::vector<std::string> lines = h->ui.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("error: サーバーへのファイル操作", 0), 0u) << "the failure is shown: " << lines.front();
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("データの削除") != std::string::npos; }))
+      << "no agreement box: " << ::testing::PrintToString(lines);
+  EXPECT_TRUE(fs::exists(serverFolder + "/qxacc.fdb"));
+  EXPECT_EQ(h->ui.pendingAnswers(), 1u) << "nothing was asked";
 }
 
 }  // namespace
