@@ -1129,6 +1129,8 @@ bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSen
   request.cancelButton = false;
   std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
   bool copied = false;
+  const std::string infoFile = info.iniFilePath(target);
+  const bool hadInfo = dm.LocFileExists(infoFile, 0);
   {
     // The area is marked while its files are copied (state 7) and free again afterwards.
     if (!dm.LocDirExists(target, 0)) (void)dm.LocMkDir(target, 0);
@@ -1138,6 +1140,8 @@ bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSen
   }
   progress.reset();
   if (!copied) {
+    // The blank area is left as it was: the mark it did not have goes again.
+    if (!hadInfo) (void)dm.LocFileDelete(infoFile, 0);
     ui.error(kMsgCopyFailed);
     return false;
   }

@@ -721,8 +721,8 @@ void TDataSentakuBox::FunctionKey(int number) {
     if (!DataListPrintable(Ui(), shown.size())) return;
     if (m_deps.printList) m_deps.printList(shown);
   }
-  // F1 opens the help. A function that stops with an exception has set back what it changed;
-  // its text is shown.
+  // F1 has no help file here. A function that stops with an exception has set back what it
+  // changed; its text is shown.
   try {
     maintenanceKey(number);
   } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 // refusals, adding an area through the input box, deleting an area's data set (its checks come
 // before the agreement), refreshing with a search in force, printing and the paste hook.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +311,9 @@ TEST_F(ServerSentakuBoxTest, F2CopiesAnAreasDataSetIntoABlankArea) {
   makeArea("sv0003", "取得中の会社", 2);
   fs::create_directories(root + "/sv0002");
   fs::create_directories(root + "/sv0004");
+  makeArea("sv0005", "壊れた会社");
+  { std::ofstream(root + "/sv0005/" + h.state.lib.DataFile, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); }
+  fs::create_directories(root + "/sv0006");
   h.dm->setProtectedRoots({mount});
   const std::string db = h.state.lib.DataFile;
   TServerSentakuBox::Deps d = deps();
@@ -339,6 +344,12 @@ TEST_F(ServerSentakuBoxTest, F2CopiesAnAreasDataSetIntoABlankArea) {
   paste("sv0003", "sv0004");
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"warning: コピー元のデータが使用中のため貼り付けは行えません。"});
   EXPECT_FALSE(fs::exists(root + "/sv0004/" + db));
+
+  // A source that does not open as a database is not copied: the blank area stays empty.
+  paste("sv0005", "sv0006");
+  EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"warning: コピー元のデータが使用中のため貼り付けは行えません。"});
+  EXPECT_TRUE(fs::is_empty(root + "/sv0006")) << "no database, no mark, no work folder";
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 6) << "no work folder beside it";
 }
 
 TEST_F(ServerSentakuBoxTest, TypedCodesFindTheNextAreaWithThatCode) {
