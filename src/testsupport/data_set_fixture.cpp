@@ -1,21 +1,18 @@
 #include "testsupport/data_set_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "data/fb_statement.h"
 #include "data/fb_transaction.h"
-#include "data/schema_scripts.h"
 #include "platform/cp932.h"
 #include "platform/text_format.h"
 #include "testsupport/temp_database.h"
+#include "testsupport/template_database.h"
 
 namespace zr::testing {
 
@@ -49,71 +46,29 @@ std::string DataSetHarness::slotFolder(int rec) const {
 
 namespace {
 
-// Test databases need no forced writes: each commit would wait for the disk. A template that
-// keeps them only makes the tests slower, so a missing gfix is no failure.
-void writeAsync(const std::string& path) {
-  const std::string command = "gfix -write async -user " + std::string(kTestDbUser) + " '" + path + "' >/dev/null 2>&1";
-  [[maybe_unused]] const int rc = std::system(command.c_str());
-}
-
-// Building a database takes seconds. Each kind is built once and copied for every data set (a
-// detached database file is a plain file). With ZR_BUILD_DIR (set by the test registration) the
-// built files are kept in the build folder for every test process, named after the embedded
-// schema scripts, so a changed schema builds anew; they appear by rename, so parallel test
-// processes never see half a file.
-std::string schemaKey() {
-  std::size_t hash = 0;
-  for (std::size_t i = 0; i < schema_scripts::kScriptCount; ++i)
-    hash = hash * 31 + std::hash<std::string_view>{}(schema_scripts::kScripts[i].text);
-  return Format("%d", {static_cast<std::int64_t>(hash & 0x7fffffffffffffff)});
-}
-
-std::string templateFolder() {
-  static TempDir local;
-  const char* build = std::getenv("ZR_BUILD_DIR");
-  if (build == nullptr || *build == '\0') return local.path();
-  const std::string folder = std::string(build) + "/test-templates";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  return ec ? local.path() : folder;
-}
-
-template <typename Create>
-std::string templateFile(const std::string& name, const Create& create) {
-  static std::map<std::string, std::string> built;
-  if (auto it = built.find(name); it != built.end()) return it->second;
-  const std::string path = templateFolder() + "/" + schemaKey() + "-" + name + ".fdb";
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-    fs::remove(temp, ec);
-    const SchemaResult created = create(temp);
-    if (!created.ok) throw std::runtime_error(name + ": " + created.error);
-    writeAsync(temp);
-    fs::rename(temp, path);
-  }
-  return built.emplace(name, path).first->second;
-}
-
-std::string templateDatabase(const SchemaVersion& version) {
-  return templateFile("user-" + version.text(), [&version](const std::string& path) {
-    return createUserDatabase(path, TempDatabase::params(), version);
-  });
+std::string templateUserDatabase(const SchemaVersion& version) {
+  return templateDatabase(
+      "user-" + version.text(),
+      [&version](const std::string& path) { return createUserDatabase(path, TempDatabase::params(), version); },
+      true);
 }
 
 std::string templateSystemDatabase() {
-  return templateFile("system", [](const std::string& path) {
-    SchemaOptions options;
-    options.serverRoutines = false;
-    return zr::createSystemDatabase(path, TempDatabase::params(), kSystemSchemaCurrent, options);
-  });
+  return templateDatabase(
+      "system",
+      [](const std::string& path) {
+        SchemaOptions options;
+        options.serverRoutines = false;
+        return zr::createSystemDatabase(path, TempDatabase::params(), kSystemSchemaCurrent, options);
+      },
+      true);
 }
 
 }  // namespace
 
 void DataSetHarness::createDataSet(const std::string& folder, const DataSetShape& shape) {
   fs::create_directories(folder);
-  fs::copy_file(templateDatabase(shape.version), userDb(folder));
+  fs::copy_file(templateUserDatabase(shape.version), userDb(folder));
   std::ostringstream script;
   script << "INSERT INTO ACCDEF1 (REC, GROUPID, DATATYPE, CODETYPE, ENTTEXT, SHOUGOU, SKANA, NENDO, KISHU, KIMATU, "
             "KAISI, SIME, KAISINO, SITEN, BUMON, TANTOU, SCODE1, SDAI_HASUU1, SDAI_HASUU2, FUMEI_KCODE) VALUES (1, 10000, "

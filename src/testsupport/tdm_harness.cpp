@@ -8,6 +8,7 @@
 
 #include "data/schema_installer.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/template_database.h"
 #include "testsupport/test_files.h"
 
 namespace zr::testing {
@@ -32,17 +33,49 @@ TdmHarness::TdmHarness(const std::string& baseFolder, const fb::ConnectParams& c
 std::string TdmHarness::logFile() const { return cp932FileText(path("log/ErrFbAccess.log")); }
 std::string TdmHarness::lastFile() const { return cp932FileText(path("log/ErrFbAccess.txt")); }
 
+// Databases of the embedded engine are copies of a template built once for each kind and user
+// (template_database.h); those on a server are built there.
+namespace {
+
+std::string templateName(const std::string& kind, const fb::ConnectParams& params) {
+  return "harness-" + kind + "-" + params.user + "-" + params.charset;
+}
+
+}  // namespace
+
 void TdmHarness::createSystemDatabase(bool serverRoutines) const {
-  const SchemaResult result = zr::createSystemDatabase(dbPrefix + state.sys.SysDir + "/" + kSystemDbFile, params,
-                                                       kSystemSchemaCurrent, SchemaOptions{serverRoutines});
-  ASSERT_TRUE(result.ok) << result.error;
+  const std::string file = state.sys.SysDir + "/" + kSystemDbFile;
+  const SchemaOptions options{serverRoutines};
+  const auto build = [this, options](const std::string& name) {
+    return zr::createSystemDatabase(dbPrefix + name, params, kSystemSchemaCurrent, options);
+  };
+  if (!dbPrefix.empty()) {
+    const SchemaResult result = build(file);
+    ASSERT_TRUE(result.ok) << result.error;
+    return;
+  }
+  try {
+    copyTemplateDatabase(templateName(serverRoutines ? "system-routines" : "system", params), build, false, file);
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
 }
 
 std::string TdmHarness::createUserDatabase(const std::string& rel) const {
   const std::string folder = path(rel);
   fs::create_directories(folder);
-  const SchemaResult result = zr::createUserDatabase(dbPrefix + folder + "/" + kUserDbFile, params);
-  EXPECT_TRUE(result.ok) << result.error;
+  const std::string file = folder + "/" + kUserDbFile;
+  const auto build = [this](const std::string& name) { return zr::createUserDatabase(dbPrefix + name, params); };
+  if (!dbPrefix.empty()) {
+    const SchemaResult result = build(file);
+    EXPECT_TRUE(result.ok) << result.error;
+    return folder;
+  }
+  try {
+    copyTemplateDatabase(templateName("user", params), build, false, file);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
   return folder;
 }
 
