@@ -86,6 +86,9 @@ class HeadlessExportTest : public ::testing::Test {
               {"HOME", s_dir->file("home")}};
     const ProgramRun demo = run("zeimon-admin", {"demo"}, s_vars, s_dir->file("demo.err"));
     ASSERT_EQ(demo.status, 0) << demo.err;
+    // Later administration logs on as the demo's administrator.
+    s_vars["ZEIMON_ADMIN_CODE"] = "10";
+    s_vars["ZEIMON_PASSWORD"] = "demo-admin";
     const ProgramRun empty = run("zeimon-admin",
                           {"create-dataset", "--slot", "7", "--name", "空データ", "--shougou", "空商事", "--kishu",
                            "2023-04-01", "--kimatu", "2024-03-31"},
