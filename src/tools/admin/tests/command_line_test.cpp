@@ -252,6 +252,42 @@ TEST_F(CommandLineDbTest, AdministrationTakesAnAdministratorsLogon) {
   EXPECT_EQ(o.code, 0) << o.err;
 }
 
+// Names reach terminals and the intermediate file: a control character in one is refused with
+// a Japanese message that shows it escaped, and nothing is written.
+TEST_F(CommandLineDbTest, NamesWithControlCharactersAreRefused) {
+  const AdminContext ctx = initialise();
+  logOnAsAdministrator();
+  FakePasswords passwords;
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"an escape sequence in a company name",
+       {"create-dataset", "--slot", "2", "--name", "赤", "--shougou", "株式会社\x1b[31m赤", "--kishu", "2024-04-01",
+        "--kimatu", "2025-03-31"},
+       "zeimon-admin create-dataset: 「株式会社\\x1b[31m赤」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+      {"a line break in a data set name",
+       {"create-dataset", "--slot", "2", "--name", "一行目\r\n二行目", "--shougou", "s", "--kishu", "2024-04-01",
+        "--kimatu", "2025-03-31"},
+       "zeimon-admin create-dataset: 「一行目\\r\\n二行目」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+      {"a tab in an operator name", {"add-operator", "--code", "11", "--name", "経理\t花子", "--password", "x"},
+       "zeimon-admin add-operator: 「経理\\t花子」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = run(row.args, env(), passwords);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, row.err);
+  }
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT COUNT(*) FROM OPERATOR"), Rows{"1"});
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT COALESCE(ENTTEXT, '') FROM DATALIST WHERE REC=2"), Rows{""});
+}
+
 // Where the engine cannot keep its lock files in /tmp/firebird (another user made it), the
 // program takes the lock folder the other programs take, below the common folder's temp, and
 // the database work goes on instead of failing with "Permission denied".

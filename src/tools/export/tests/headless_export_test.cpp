@@ -345,6 +345,24 @@ TEST_F(HeadlessExportTest, AnInformationFileThatIsALinkIsNeverWrittenThrough) {
   s_dir->write("common/corvel/vovizavorad/data/0003/qxacc.ini", saved);
 }
 
+// An output name that is a link to someone else's file is refused in Japanese, and the file
+// it points to is left as it was.
+TEST_F(HeadlessExportTest, AnOutputFileThatIsALinkIsRefusedInJapanese) {
+  testing::TempDir out;
+  const std::string victim = out.write("victim.txt", "keep\n");
+  const std::string link = out.file("hj.xml");
+  std::filesystem::create_symlink(victim, link);
+  const ProgramRun r = exportSlot(1, link);
+  EXPECT_EQ(r.status, kExitFailed) << r.err;
+  EXPECT_NE(r.err.find("中間ファイルの作成に失敗しました。\n中間ファイル「" + link +
+                       "」はシンボリックリンクのため、書き込めません。"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("symbolic links"), std::string::npos) << r.err;
+  EXPECT_EQ(testing::fileBytes(victim), "keep\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST_F(HeadlessExportTest, LeavesTheWizardsRememberedFileAlone) {
   const std::string settings = s_dir->file("common/corvel/vovizavorad/ini/Zeimon.ini");
   std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
