@@ -22,6 +22,8 @@ bin=${ZR_BENCH_BIN:-$root/build-bench/bin}
 mkdir -p "$folder/common"
 export ZEIMON_COMMON_APPDATA="$folder/common"
 export ZEIMON_REGISTRY="$folder/registry.ini"
+# The administrator made by init logs on for what follows (and for an init over an earlier run).
+export ZEIMON_ADMIN_CODE=10 ZEIMON_PASSWORD=bench-admin
 ZEIMON_ADMIN_PASSWORD=bench-admin "$bin/zeimon-admin" init --force >/dev/null
 "$bin/zeimon-admin" create-dataset --slot 1 --name ベンチマーク --shougou ベンチ商事 \
   --kishu 2023-04-01 --kimatu 2024-03-31 >/dev/null

@@ -159,4 +159,28 @@ bool needsRehash(std::string_view stored) noexcept {
   }
 }
 
+PasswordCheck checkPassword(std::string_view password, std::string_view stored, long cost) noexcept {
+  PasswordCheck check;
+  try {
+    const auto parsed = parseStored(stored);
+    std::array<unsigned char, kHashBytes> actual{};
+    if (parsed && derive(password, parsed->salt.data(), parsed->salt.size(), parsed->iterations, actual.data(),
+                         actual.size())) {
+      check.iterations = parsed->iterations;
+      check.matched = CRYPTO_memcmp(actual.data(), parsed->hash.data(), kHashBytes) == 0;
+    }
+    // The rest of the cost on a salt of no one: a lower count, a value that cannot be read and
+    // none at all take as long as a current hash.
+    if (check.iterations < cost) {
+      static constexpr unsigned char kDummySalt[kSaltBytes] = {};
+      std::array<unsigned char, kHashBytes> dummy{};
+      if (derive(password, kDummySalt, sizeof kDummySalt, cost - check.iterations, dummy.data(), dummy.size()))
+        check.iterations = cost;
+    }
+  } catch (const std::exception&) {
+    check.matched = false;
+  }
+  return check;
+}
+
 }  // namespace zr::udr

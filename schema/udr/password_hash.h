@@ -28,4 +28,17 @@ bool verifyPassword(std::string_view password, std::string_view stored, long max
 /// logon replaces it after a successful verify.
 bool needsRehash(std::string_view stored) noexcept;
 
+/// One check of a password: whether it matched, and the PBKDF2 iterations it ran.
+struct PasswordCheck {
+  bool matched = false;
+  long iterations = 0;
+};
+
+/// The check of the logon: verifyPassword, then as many iterations of a dummy hash as make the
+/// whole check cost at least `cost`. A stored value of an older, lower count, a malformed one
+/// and none at all (empty) then take as long as a current one, so the time of a refusal does not
+/// tell whether the operator exists or what their stored value looks like.
+PasswordCheck checkPassword(std::string_view password, std::string_view stored,
+                            long cost = kPasswordIterations) noexcept;
+
 }  // namespace zr::udr

@@ -218,9 +218,11 @@ struct PasswordVerify {
     describeInteger(status, out, 0);
   }
   static void execute(Status*, IExternalContext*, const In* in, Out* out) {
-    const bool ok = in->passwordNull == 0 && in->storedNull == 0 &&
-                    verifyPassword(in->password.view(), in->stored.view());
-    out->wbool = ok ? 1 : 0;
+    // Every call costs a current hash, also without a stored value: the logon's time of a
+    // refusal does not tell whether the operator exists.
+    const PasswordCheck check = checkPassword(in->passwordNull == 0 ? in->password.view() : std::string_view(),
+                                              in->storedNull == 0 ? in->stored.view() : std::string_view());
+    out->wbool = check.matched && in->passwordNull == 0 && in->storedNull == 0 ? 1 : 0;
     out->wboolNull = 0;
   }
 };

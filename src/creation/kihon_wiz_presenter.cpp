@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "creation/text_rules.h"
+#include "platform/control_characters.h"
 #include "platform/cp932.h"
 #include "platform/sjis_text.h"
 
@@ -29,6 +30,7 @@ KihonWizForm DefaultKihonForm(DateTime today) {
 std::optional<KihonRefusal> CheckKihonForm(const KihonWizForm& form) {
   const std::string shougou = TrimBlanks(form.shougou);
   if (shougou.empty()) return KihonRefusal{KihonField::Shougou, kKihonNoShougou};
+  if (HasControlCharacters(shougou)) return KihonRefusal{KihonField::Shougou, kKihonControlChars};
   if (!utf8ToCp932(shougou)) return KihonRefusal{KihonField::Shougou, kKihonBadChars};
   if (characterCount(shougou) > kMaxShougou) return KihonRefusal{KihonField::Shougou, kKihonLongShougou};
   if (form.kishu.isZero()) return KihonRefusal{KihonField::Kishu, kKihonNoKishu};

@@ -16,6 +16,7 @@ namespace zr::creation {
 inline constexpr const char* kKihonNoShougou = "会社名を入力して下さい。";
 inline constexpr const char* kKihonLongShougou = "会社名は20文字以内で入力して下さい。";
 inline constexpr const char* kKihonBadChars = "会社名に使用できない文字が含まれています。";
+inline constexpr const char* kKihonControlChars = "会社名に改行やタブなどの制御文字は使用できません。";
 inline constexpr const char* kKihonNoKishu = "期首を入力して下さい。";
 inline constexpr const char* kKihonNoKimatu = "期末を入力して下さい。";
 inline constexpr const char* kKihonKimatuBeforeKishu = "期末には期首以降の日付を入力して下さい。";

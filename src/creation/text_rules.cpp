@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/control_characters.h"
 #include "platform/cp932.h"
 #include "platform/sjis_text.h"
 #include "creation/creation_error.h"
@@ -17,6 +18,10 @@ std::size_t characterCount(const std::string& utf8) {
 }
 
 void checkOptionalText(const std::string& label, const std::string& text, std::size_t maxChars) {
+  // Names reach terminals and the intermediate file, where a control character does harm.
+  if (HasControlCharacters(text)) {
+    throw CreationError("「" + EscapeControlCharacters(text) + "」" + kMsgControlCharacters);
+  }
   if (!utf8ToCp932(text)) throw CreationError(label + " \"" + text + "\" has characters Shift-JIS lacks");
   if (characterCount(text) > maxChars) {
     throw CreationError(label + " \"" + text + "\" is longer than " + std::to_string(maxChars) + " characters");

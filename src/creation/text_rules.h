@@ -15,7 +15,12 @@ namespace zr::creation {
 /// Number of characters of a UTF-8 text (what a Firebird VARCHAR of a multi-byte set counts).
 std::size_t characterCount(const std::string& utf8);
 
-/// A required name: not blank, convertible to Shift-JIS, at most `maxChars` characters.
+/// The refusal of a name with a control character, after the name (shown escaped) in 「」.
+inline constexpr const char* kMsgControlCharacters =
+    "には制御文字（改行・タブ・エスケープなど）が含まれています。名前に制御文字は使えません。";
+
+/// A required name: not blank, without control characters, convertible to Shift-JIS, at most
+/// `maxChars` characters.
 void checkName(const std::string& label, const std::string& text, std::size_t maxChars);
 /// The same for an optional text (blank allowed).
 void checkOptionalText(const std::string& label, const std::string& text, std::size_t maxChars);

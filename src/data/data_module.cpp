@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <spawn.h>
@@ -422,12 +421,16 @@ bool TDM::shellDelete(const std::string& path, bool allowUndo) {
     const fs::path trash = fs::path(dataHome) / "Trash";
     fs::create_directories(trash / "files", ec);
     fs::create_directories(trash / "info", ec);
+    const std::string info = "[Trash Info]\nPath=" + canonical(path) +
+                             "\nDeletionDate=" + formatDateTime("yyyy-mm-ddThh:nn:ss", SystemClock().now()) + "\n";
+    // The information file is made exclusively: its name is the trash entry's, taken by nobody else.
     std::string name = fs::path(path).filename().string();
-    for (int n = 2; fs::exists(trash / "files" / name, ec); ++n) name = fs::path(path).filename().string() + "." + std::to_string(n);
-    std::ofstream info(trash / "info" / (name + ".trashinfo"));
-    info << "[Trash Info]\nPath=" << canonical(path) << "\nDeletionDate=" << formatDateTime("yyyy-mm-ddThh:nn:ss", SystemClock().now())
-         << "\n";
-    info.close();
+    for (int n = 2; fs::exists(fs::symlink_status(trash / "files" / name, ec)) ||
+                    !WriteNewFileBytes((trash / "info" / (name + ".trashinfo")).string(), info);
+         ++n) {
+      if (n > 1000) return false;
+      name = fs::path(path).filename().string() + "." + std::to_string(n);
+    }
     fs::rename(path, trash / "files" / name, ec);
     if (!ec) return true;
     fs::remove(trash / "info" / (name + ".trashinfo"), ec);

@@ -39,15 +39,26 @@ std::vector<EnvironmentSetting> EmbeddedEngineSettings(const Environment& env, c
   return settings;
 }
 
-void PrepareEmbeddedEngine(const Environment& env, const TSystemDef& sys) {
-  for (const EnvironmentSetting& s : EmbeddedEngineSettings(env, sys)) {
-    if (s.name == kFirebirdLockVariable) {
-      std::error_code ec;
-      std::filesystem::create_directories(s.value, ec);
-    }
-    // Only unset or empty variables are given values; an empty one counts as unset.
-    ::setenv(s.name.c_str(), s.value.c_str(), 1);
+namespace {
+
+void apply(const EnvironmentSetting& s) {
+  if (s.name == kFirebirdLockVariable) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.value, ec);
   }
+  // Only unset or empty variables are given values; an empty one counts as unset.
+  ::setenv(s.name.c_str(), s.value.c_str(), 1);
+}
+
+}  // namespace
+
+void PrepareEmbeddedEngine(const Environment& env, const TSystemDef& sys) {
+  for (const EnvironmentSetting& s : EmbeddedEngineSettings(env, sys)) apply(s);
+}
+
+void PrepareEngineLockFolder(const Environment& env, const TSystemDef& sys, const std::string& defaultLockDir) {
+  for (const EnvironmentSetting& s : EmbeddedEngineSettings(env, sys, defaultLockDir))
+    if (s.name == kFirebirdLockVariable) apply(s);
 }
 
 }  // namespace zr

@@ -36,4 +36,9 @@ std::vector<EnvironmentSetting> EmbeddedEngineSettings(const Environment& env, c
 /// Sets what EmbeddedEngineSettings gives in this process (creating the lock folder).
 void PrepareEmbeddedEngine(const Environment& env, const TSystemDef& sys);
 
+/// Sets only the lock folder of EmbeddedEngineSettings (creating it), for a program that names
+/// the roots of the server routines in its own way.
+void PrepareEngineLockFolder(const Environment& env, const TSystemDef& sys,
+                             const std::string& defaultLockDir = kDefaultFirebirdLockDir);
+
 }  // namespace zr

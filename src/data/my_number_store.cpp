@@ -1,7 +1,6 @@
 #include "data/my_number_store.h"
 
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/cp932.h"
 #include "platform/date_time.h"
 #include "platform/environment.h"
+#include "platform/file_bytes.h"
 #include "platform/ini_file.h"
 #include "platform/ui_port.h"
 
@@ -239,8 +239,9 @@ void MyNumberStore::Log(const std::string& action, const std::string& databaseFi
   const std::string line = formatDateTime("yyyy/mm/dd hh:nn:ss", m_clock.now()) + "\t" + std::to_string(sys.OpCode) +
                            "\t" + sys.OpName + "\t" + sys.PcName + "\t" + action + "\t" + databaseFile + "\t" +
                            (included ? kIncluded : kExcluded) + "\r\n";
-  if (std::ofstream log(sys.LogDir + "/" + kMyNumberLogFile, std::ios::binary | std::ios::app); log)
-    log << utf8ToCp932Lossy(line);
+  // The log folder is shared by every user of the product: the line is appended without
+  // following a link or waiting on anything but a regular file.
+  (void)AppendFileBytes(sys.LogDir + "/" + kMyNumberLogFile, utf8ToCp932Lossy(line));
 }
 
 }  // namespace zr

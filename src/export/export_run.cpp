@@ -3,6 +3,7 @@
 #include "export/com_data_export.h"
 #include "export/data_export_error.h"
 #include "export/xml_save_doc.h"
+#include "platform/text_format.h"
 #include "platform/ui_port.h"
 
 namespace zr {
@@ -15,6 +16,9 @@ constexpr char kXmlEncoding[] = "Shift_JIS";
 // Code 6 stops with information as well; the loaders of other targets raise it, this one
 // never does.
 constexpr int kErrStopWithInformation = 6;
+
+constexpr char kMsgControlCharactersReplaced[] =
+    "会社名や資産名などに、中間ファイル（XML）に書けない制御文字が %s 文字含まれていたため、「?」に置き換えて出力しました。";
 
 // Codes that stop the run with information rather than as a failure.
 bool isInformational(int code) { return code == kErrNoAssets || code == kErrStopWithInformation; }
@@ -30,6 +34,8 @@ ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progres
     job.SetBasicNode(doc);
     job.WriteDataNode(doc);
     doc.SaveToFile();
+    if (doc.ReplacedControlCharacters() > 0)
+      ui.warning(Format(kMsgControlCharactersReplaced, {std::to_string(doc.ReplacedControlCharacters())}));
     return ExportOutcome::Created;
   } catch (const EDataExportError& e) {
     if (progress != nullptr) progress->setAnimeActive(false);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/cp932.h"
+#include "platform/error_text.h"
 
 namespace zr {
 
@@ -18,7 +19,19 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 // Room for one flush's worth and the element that crosses it; a larger element grows it.
 constexpr std::size_t kBufferSize = 2 * kFlushSize;
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) { return JapaneseErrorText(err); }
+
+// The kind of value in a message: "text" -> "値" and so on.
+std::string whatText(std::string_view what) {
+  if (what == "text") return "値";
+  if (what == "attribute value") return "属性値";
+  if (what == "element name") return "要素名";
+  if (what == "attribute name") return "属性名";
+  if (what == "namespace") return "名前空間";
+  return std::string(what);
+}
+
+std::string fileHead(const std::string& target) { return "中間ファイル「" + target + "」"; }
 
 // The folder of a file path; "." for a bare name.
 std::string parentFolder(const std::string& path) {
@@ -115,9 +128,11 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
 }
 
 // Appends `s` to `out` replaced by EscapeText and escaped once more for the file; plain runs
-// are copied whole. Returns false at a character XML cannot carry (a control character other
-// than tab, line feed and carriage return). Sets `nonAscii` when a byte above 0x7F was seen.
-bool appendDoublyEscaped(std::string& out, std::string_view s, bool attribute, bool& nonAscii) {
+// are copied whole. A character XML cannot carry (a control character other than tab, line
+// feed and carriage return) is written as "?" and counted in `replaced`; without a counter it
+// ends the work with false. Sets `nonAscii` when a byte above 0x7F was seen.
+bool appendDoublyEscaped(std::string& out, std::string_view s, bool attribute, bool& nonAscii,
+                         std::size_t* replaced) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char* replacement = nullptr;
@@ -136,7 +151,11 @@ bool appendDoublyEscaped(std::string& out, std::string_view s, bool attribute, b
         break;
       default: {
         const auto u = static_cast<unsigned char>(s[i]);
-        if (u < 0x20) return false;
+        if (u < 0x20) {
+          if (replaced == nullptr) return false;
+          replacement = "?";
+          ++*replaced;
+        }
         if (u >= 0x80) nonAscii = true;
       }
     }
@@ -183,16 +202,18 @@ TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::
   const std::filesystem::path target(m_target);
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..") {
-    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": no file name");
+    throw std::runtime_error(fileHead(m_target) + "にファイル名がありません。");
   }
   const std::string folder = parentFolder(m_target);
 
   m_file = std::make_unique<FileReplacement>(m_target);
   if (!m_file->good()) {
     const int err = m_file->error();
+    const bool refused = m_file->outcome() == ReplaceOutcome::Refused;
     discardTemp();
-    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": cannot create a file in the folder \"" +
-                             folder + "\": " + errnoText(err));
+    if (refused && err == ELOOP) throw std::runtime_error(fileHead(m_target) + "はシンボリックリンクのため、書き込めません。");
+    if (refused) throw std::runtime_error(fileHead(m_target) + "は通常のファイルではないため、書き込めません。");
+    throw std::runtime_error(fileHead(m_target) + "を作成できません。フォルダ「" + folder + "」: " + errnoText(err) + "。");
   }
 
   m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -240,7 +261,7 @@ void TXmlSaveDoc::flushBuffer() {
   if (!m_file->write(std::string_view(m_buffer.get(), m_used))) {
     const int err = m_file->error();
     discardTemp();
-    throw std::runtime_error("cannot write the XML file \"" + m_target + "\": " + errnoText(err));
+    throw std::runtime_error(fileHead(m_target) + "に書き込めません: " + errnoText(err) + "。");
   }
   m_used = 0;
 }
@@ -271,8 +292,8 @@ void TXmlSaveDoc::closeAbove(std::size_t depth) {
 namespace {
 
 [[noreturn]] void throwNotShiftJis(std::string_view what, std::string_view element) {
-  throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
-                           "> cannot be written in Shift_JIS");
+  throw std::runtime_error("中間ファイルの要素<" + std::string(element) + ">の" + whatText(what) +
+                           "に、Shift_JISで書けない文字があります。");
 }
 
 }  // namespace
@@ -281,13 +302,16 @@ void TXmlSaveDoc::encodeInto(std::string& out, std::string_view value, ValueKind
                              std::string_view what) {
   m_scratch.clear();
   bool nonAscii = false;
-  if (!appendDoublyEscaped(m_scratch, value, kind == ValueKind::Attribute, nonAscii)) {
-    throw std::runtime_error("XML writer: the " + std::string(what) + " of element <" + std::string(element) +
-                             "> holds a control character that XML cannot carry");
+  // A value from the data keeps its place with "?" for what XML cannot carry; a name is the
+  // program's own and must be right.
+  if (!appendDoublyEscaped(m_scratch, value, kind == ValueKind::Attribute, nonAscii,
+                           kind == ValueKind::Name ? nullptr : &m_replaced)) {
+    throw std::runtime_error("中間ファイルの要素<" + std::string(element) + ">の" + whatText(what) +
+                             "に、XMLで書けない制御文字があります。");
   }
   if (kind == ValueKind::Name && !isXmlName(m_scratch)) {
-    throw std::runtime_error("XML writer: \"" + std::string(value) + "\" is not a valid " + std::string(what) +
-                             " (element <" + std::string(element) + ">)");
+    throw std::runtime_error("「" + std::string(value) + "」は中間ファイルの" + whatText(what) + "に使えません（要素<" +
+                             std::string(element) + ">）。");
   }
   if (!nonAscii) {
     out.append(m_scratch);
@@ -457,7 +481,7 @@ void TXmlSaveDoc::SaveToFile() {
   if (!m_file->commit()) {
     const int err = m_file->error();
     discardTemp();
-    throw std::runtime_error("cannot save the XML file \"" + m_target + "\": " + errnoText(err));
+    throw std::runtime_error(fileHead(m_target) + "を保存できません: " + errnoText(err) + "。");
   }
   m_file.reset();
   m_finished = true;

@@ -1,8 +1,9 @@
 // TXmlSaveDoc: the writer of the intermediate file. It streams elements in call order, in
 // Shift-JIS (CP932), into its own temporary file beside the target; SaveToFile renames that into
 // place, and a writer freed unsaved removes it, so an existing target is only replaced whole.
-// Errors: std::runtime_error for file errors and unwritable values (naming the path or
-// element), std::logic_error for calls out of order. Node handles are plain values.
+// A control character of a value that XML 1.0 cannot carry is written as "?" and counted.
+// Errors: std::runtime_error in Japanese for file errors and unwritable values (naming the path
+// or element), std::logic_error for calls out of order. Node handles are plain values.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ class TXmlSaveDoc final {
   void SaveToFile(const std::string& fileName);
 
   const std::string& targetFile() const { return m_target; }
+  /// How many control characters of values were written as "?" (XML 1.0 cannot carry them).
+  std::size_t ReplacedControlCharacters() const { return m_replaced; }
 
  private:
   // How a value is escaped the second time, as a serializer does: text keeps tabs and line
@@ -140,6 +143,7 @@ class TXmlSaveDoc final {
   std::string m_text;              // the text being written, in CP932
   std::unordered_map<std::string, NameEntry, NameHash, std::equal_to<>> m_names;  // by UTF-8 name
   NameEntry* m_lastName = nullptr;  // the name asked for last
+  std::size_t m_replaced = 0;       // control characters written as "?"
 };
 
 }  // namespace zr

@@ -23,9 +23,13 @@ namespace zr {
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 /// Creates or truncates the file at `path` and writes `bytes`; false when that fails (the file
-/// may then hold part of the bytes). For files of the tests and fresh private folders only:
-/// data files are written with ReplaceFileBytes.
+/// may then hold part of the bytes) or the name is a link or no regular file. For files of the
+/// tests and fresh private folders only: data files are written with ReplaceFileBytes.
 [[nodiscard]] bool WriteFileBytes(const std::string& path, std::string_view bytes);
+
+/// Creates the file `path`, which must not exist yet (not even as a link), with `mode` and
+/// `bytes`, synced; false (and nothing left) when it exists or cannot be written.
+[[nodiscard]] bool WriteNewFileBytes(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
 enum class ReplaceOutcome {
   Replaced,

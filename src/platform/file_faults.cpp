@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace zr {
@@ -10,6 +12,7 @@ namespace {
 
 std::atomic<FileFault> gFault{FileFault::None};
 std::atomic<std::size_t> gBudget{0};
+std::atomic<bool> gExchange{true};
 
 }  // namespace
 
@@ -17,6 +20,8 @@ void SetFileFault(FileFault fault, std::size_t bytes) {
   gBudget = bytes;
   gFault = fault;
 }
+
+void SetFolderExchangeAvailable(bool available) { gExchange = available; }
 
 namespace fileio {
 
@@ -59,6 +64,14 @@ int Fsync(int fd) {
 
 void BeforeRename() {
   if (gFault.load() == FileFault::KillAtRename) ::_exit(137);
+}
+
+int ExchangeAt(int dirA, const char* a, int dirB, const char* b) {
+  if (!gExchange.load()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat2(dirA, a, dirB, b, RENAME_EXCHANGE);
 }
 
 }  // namespace fileio

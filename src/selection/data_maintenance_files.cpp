@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/file_faults.h"
+#include "selection/shared_area_files.h"
 
 namespace zr {
 
@@ -282,7 +283,7 @@ bool SwapInPasteCopy(const std::vector<std::string>& roots, const std::string& t
     return true;
   }
   if (kindOf(parent, to->name) != Kind::Directory) return false;
-  if (::renameat2(parent, work.c_str(), parent, to->name.c_str(), RENAME_EXCHANGE) != 0) return false;
+  if (!ExchangeFoldersAt(parent, work, to->name)) return false;
   (void)fileio::Fsync(parent);
   // The old content now has the work folder's name.
   Fd old(::openat(parent, work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -9,8 +9,9 @@
 // goes; files it does not know stay, and the folder goes only when nothing is left in it.
 //
 // A paste never writes into the target folder: the copy is built in a new folder beside it,
-// its database is checked, and only then are the two folders exchanged in one step
-// (renameat2 RENAME_EXCHANGE); the old content is then removed as above. Whenever it stops
+// its database is checked, and only then are the two folders exchanged (ExchangeFolders: in
+// one step where the file system can, else by renames that never give up the old content
+// before the copy has its place); the old content is then removed as above. Whenever it stops
 // before the exchange the target is what it was.
 #pragma once
 

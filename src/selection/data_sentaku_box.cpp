@@ -1073,7 +1073,7 @@ void TDataSentakuBox::unassignShared() {
     TDataInfomationRec rec;
     ShareAreaLock lock(area);
     if (lock.held() && info.ReadIniFile(area, std::string(), rec) && rec.SHARE_STATUS == kDataStatusInUse &&
-        rec.SHARE_OPCODE == m_deps.state.sys.OpCode)
+        rec.SHARE_OPCODE == m_deps.state.sys.OpCode && lock.stillHeld())
       (void)info.SetShareStatus(area, kDataStatusFree);
   }
   refreshRow(m_current, false);
@@ -1149,7 +1149,7 @@ void TDataSentakuBox::CloudButton() {
       const std::string area = WithoutTrailingSeparator(stored.PasName);
       {
         ShareAreaLock lock(area);
-        if (lock.held()) (void)info.SetShareStatus(area, kDataStatusInUse);
+        if (lock.stillHeld()) (void)info.SetShareStatus(area, kDataStatusInUse);
       }
       (void)info.SetShareStatus(folder, kDataStatusInUse);
       stored.KyoyuLock = 1;

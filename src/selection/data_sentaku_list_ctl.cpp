@@ -1001,6 +1001,11 @@ int TDataSentakuListCtl::download(const std::string& area, const std::string& wo
       if (silent) return -1;
       throw SharedDataError(kMsgSharedDamaged);
     }
+    // A lock broken while this program stood still past the limit is another computer's now.
+    if (!lock.stillHeld()) {
+      if (!silent) throw SharedDataError(kMsgSharedServerDownStop);
+      return 0;
+    }
     if (rec.SHARE_STATUS != kDataStatusInUse) {
       info.SetDataStatus(area, kDataStatusPasting);
       info.SetShareStatus(area, kDataStatusInUse);
@@ -1013,9 +1018,13 @@ int TDataSentakuListCtl::download(const std::string& area, const std::string& wo
   }
   const bool copied = !databaseHeld(area) && CopyDataFiles(area, working, stem);
   if (!copied) {
+    // The claim is this computer's and goes back, under the lock when it can be had; a lock
+    // that was broken meanwhile leaves the area to the computer that broke it.
     ShareAreaLock lock(area);
-    info.SetDataStatus(area, kDataStatusFree);
-    info.SetShareStatus(area, kDataStatusFree);
+    if (!lock.held() || lock.stillHeld()) {
+      info.SetDataStatus(area, kDataStatusFree);
+      info.SetShareStatus(area, kDataStatusFree);
+    }
     return 0;
   }
   info.SetDataStatus(working, kDataStatusFree);
@@ -1108,7 +1117,7 @@ int TDataSentakuListCtl::FetchSharedData(TDataSentakuRec& row, bool silent) {
       if (got == 0 && result == 1) {
         // A data set is fetched whole or not at all: the area is given back as it was.
         ShareAreaLock lock(area);
-        info.SetShareStatus(area, kDataStatusFree);
+        if (!lock.held() || lock.stillHeld()) info.SetShareStatus(area, kDataStatusFree);
         info.SetShareStatus(row.LocalPath, kDataStatusFree);
         lock.release();
         row.KyoyuLock = 0;

@@ -87,6 +87,24 @@ class KihonWizDialogTest : public QObject {
              std::string("株式会社ひまわり工房|H3"));
   }
 
+  // A company name reaches terminals and the intermediate file: a control character pasted
+  // into it is refused with its message, and the corrected name is taken.
+  void aControlCharacterInTheNameIsRefused() {
+    const std::string folder = m_h->slotFolder(2);
+    QTimer::singleShot(0, [] {
+      QDialog* w = shownWindow();
+      QVERIFY(w != nullptr);
+      child<QLineEdit>(w, "shougou")->setText(QStringLiteral("株式会社\x1b[31m赤"));
+      QTest::mouseClick(child<QPushButton>(w, "ok"), Qt::LeftButton);
+      QVERIFY(w->isVisible());
+      child<QLineEdit>(w, "shougou")->setText(QStringLiteral("株式会社赤"));
+      QTest::mouseClick(child<QPushButton>(w, "ok"), Qt::LeftButton);
+    });
+    QCOMPARE(CallModule(*m_registry, m_h->ui, kModuleKihonWiz, 1, params(folder, 2)), kKihonCreated);
+    QCOMPARE(m_h->ui.lines(), std::vector<std::string>{"information: 会社名に改行やタブなどの制御文字は使用できません。"});
+    QCOMPARE(m_h->query(m_h->userDb(folder), "SELECT SHOUGOU FROM ACCDEF1"), std::string("株式会社赤"));
+  }
+
   void cancelLeavesTheFolderAsItWas() {
     const std::string folder = m_h->slotFolder(1);
     // The data selection made the folder and marked it as being created before the call.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "data/data_module.h"
 #include "data/failure_log.h"
 #include "data/fb_attachment.h"
@@ -720,6 +722,29 @@ TEST_F(BackupWorkerTest, MyNumberQuestionOfSaves) {
     EXPECT_EQ(namesIn(m_dir.file("backup")).count("mn" + std::to_string(n) + ".mn_"), 0u);
     EXPECT_EQ(namesIn(m_dir.file("backup")).count("mn" + std::to_string(n) + ".mb_"), 0u);
   }
+}
+
+// The log folder is writable by every user of the product: a name planted there never leads
+// a log line into another file, and a planted FIFO never stops the save.
+TEST_F(BackupWorkerTest, TheMyNumberLogIsNeverWrittenThroughALinkOrIntoAFifo) {
+  const std::string log = m_dir.file("log/MyNumber.log");
+  const std::string victim = m_dir.file("victim.sh");
+  const std::string original = "echo start-up\n";
+  std::ofstream(victim, std::ios::binary) << original;
+  fs::create_symlink(victim, log);
+  m_store.Log("連動ﾃﾞｰﾀの作成＞データ保存", m_database, false);
+  EXPECT_EQ(fileBytes(victim), original);
+  EXPECT_TRUE(fs::is_symlink(log));
+
+  fs::remove(log);
+  ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
+  m_store.Log("連動ﾃﾞｰﾀの作成＞データ保存", m_database, false);  // returns at once
+  EXPECT_TRUE(fs::is_fifo(log));
+
+  fs::remove(log);
+  m_store.Log("連動ﾃﾞｰﾀの作成＞データ保存", m_database, true);
+  EXPECT_EQ(myNumberLog(), "2024/05/31 10:20:30\t100007\t田中\tPC01\t連動ﾃﾞｰﾀの作成＞データ保存\t" + m_database +
+                               "\tマイナンバー情報を含む\r\n");
 }
 
 TEST_F(BackupWorkerTest, MyNumberCheckOfRestores) {

@@ -25,9 +25,11 @@ class TestJob final : public TComDataExport {
   TestJob(const Environment& env, ExportJobSetup setup) : TComDataExport(env, std::move(setup)) {}
   void WriteDataNode(TXmlSaveDoc& doc) override {
     if (code != 0) throw EDataExportError(message, detail, code);
-    doc.AddNode(nullptr, "DATA");
+    const XmlNode data = doc.AddNode(nullptr, "DATA");
+    if (!assetName.empty()) doc.AddTextNode(data, "MEISYOU", assetName);
   }
   int code = 0;
+  std::string assetName;
   std::string message;
   std::string detail;
 };
@@ -101,6 +103,23 @@ TEST(ExportRunTest, ASavedFileReplacesTheOldOneWhole) {
   const auto root = testing::readXmlFile(job.FExportFile);
   ASSERT_TRUE(root.has_value());
   EXPECT_NE(testing::child(*root, "DATA"), nullptr);
+}
+
+// A data set whose names hold control characters is still exported: they are written as "?",
+// and the user is told so (zeimon-export on its standard error).
+TEST(ExportRunTest, ControlCharactersInTheDataAreReplacedAndReported) {
+  JobTestEnv t;
+  testing::ScriptedUi ui;
+  TestJob job(t.env, t.setup());
+  job.FExportFile = t.dir.file("out.xml");
+  job.assetName = "パソコン\x1b[2J\x07";
+  EXPECT_EQ(RunExport(job, ui, nullptr), ExportOutcome::Created);
+  EXPECT_EQ(ui.lines(), (std::vector<std::string>{
+                            "warning: 会社名や資産名などに、中間ファイル（XML）に書けない制御文字が 2 文字含まれていたため、"
+                            "「?」に置き換えて出力しました。"}));
+  const auto root = testing::readXmlFile(job.FExportFile);
+  ASSERT_TRUE(root.has_value());
+  EXPECT_EQ(testing::child(*testing::child(*root, "DATA"), "MEISYOU")->text, "パソコン?[2J?");
 }
 
 TEST(ExportRunTest, OtherErrorsPassToTheCaller) {

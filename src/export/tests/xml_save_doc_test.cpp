@@ -1,6 +1,7 @@
 #include "export/xml_save_doc.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -240,7 +241,6 @@ TEST(XmlSaveDocTest, ValuesThatCannotBeWrittenFailNamingTheElementAndLeaveTheStr
   };
   const Row rows[] = {
       {"character outside Shift-JIS", "KOMONSAKINAME", "株式会社\xF0\x9F\x98\x80", "<KOMONSAKINAME>"},
-      {"control character", "MEISYOU", "a\x01" "b", "<MEISYOU>"},
       {"invalid UTF-8", "KNAME", "\xff", "<KNAME>"},
       {"name with a blank", "BAD NAME", "x", "BAD NAME"},
       {"name with an ampersand", "A&B", "x", "A&B"},
@@ -263,6 +263,72 @@ TEST(XmlSaveDocTest, ValuesThatCannotBeWrittenFailNamingTheElementAndLeaveTheStr
     const auto read = readXmlFile(path);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(outline(*read), "REPORT{BASIC{NEXT=\"ok\"}}");
+  }
+}
+
+// A name from the data may hold a control character that XML 1.0 cannot carry (all below 0x20
+// but tab, line feed and carriage return): it is written as "?", and the writer counts it.
+TEST(XmlSaveDocTest, ControlCharactersOfAValueAreWrittenAsQuestionMarks) {
+  TempDir dir;
+  const std::string path = dir.file("c.xml");
+  TXmlSaveDoc doc(path);
+  const XmlNode root = doc.CreateRootNode("REPORT", "");
+  const XmlNode basic = doc.AddNode(root, "BASIC");
+  doc.AddTextNode(basic, "KOMONSAKINAME", "株式会社\x1b[31m赤\x01", "KANA", "ｶ\x1fﾌﾞ");
+  doc.AddTextNode(basic, "BIKOU", "改行\r\nと\tタブはそのまま");
+  doc.SaveToFile();
+  EXPECT_EQ(doc.ReplacedControlCharacters(), 3u);
+  const auto read = readXmlFile(path);
+  ASSERT_TRUE(read.has_value());
+  const auto* name = testing::child(read->children.at(0), "KOMONSAKINAME");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text, "株式会社?[31m赤?");
+  ASSERT_EQ(name->attributes.size(), 1u);
+  EXPECT_EQ(name->attributes[0].second, "ｶ?ﾌﾞ");
+  EXPECT_EQ(testing::child(read->children.at(0), "BIKOU")->text, "改行\r\nと\tタブはそのまま");
+}
+
+// Every failure of the writer that reaches a user is told in Japanese.
+TEST(XmlSaveDocTest, TheWritersFailuresAreToldInJapanese) {
+  TempDir dir;
+  const std::string link = dir.file("link.xml");
+  std::filesystem::create_symlink(dir.file("elsewhere.xml"), link);
+  const std::string missing = dir.file("missing");
+  dir.write("folder.xml/keep.txt", "keep");
+  struct Row {
+    const char* name;
+    std::string target;
+    std::function<void(TXmlSaveDoc&)> write;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"a target that is a symbolic link", link, {},
+       "中間ファイル「" + link + "」はシンボリックリンクのため、書き込めません。"},
+      {"a folder that does not exist", missing + "/x.xml", {},
+       "中間ファイル「" + missing + "/x.xml」を作成できません。フォルダ「" + missing +
+           "」: ファイルまたはフォルダがありません。"},
+      {"a target that is a folder", dir.file("folder.xml"), {},
+       "中間ファイル「" + dir.file("folder.xml") + "」は通常のファイルではないため、書き込めません。"},
+      {"a value outside Shift-JIS", dir.file("v.xml"),
+       [](TXmlSaveDoc& doc) { doc.AddTextNode(doc.AddNode(nullptr, "BASIC"), "KOMONSAKINAME", "株式会社\xF0\x9F\x98\x80"); },
+       "中間ファイルの要素<KOMONSAKINAME>の値に、Shift_JISで書けない文字があります。"},
+      {"an attribute value outside Shift-JIS", dir.file("a.xml"),
+       [](TXmlSaveDoc& doc) { doc.AddNode(nullptr, "ROW", "NAME", "\xF0\x9F\x98\x80"); },
+       "中間ファイルの要素<ROW>の属性値に、Shift_JISで書けない文字があります。"},
+      {"an element name that is no XML name", dir.file("n.xml"), [](TXmlSaveDoc& doc) { doc.AddNode(nullptr, "BAD NAME"); },
+       "「BAD NAME」は中間ファイルの要素名に使えません（要素<BAD NAME>）。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      TXmlSaveDoc doc(row.target);
+      doc.CreateRootNode("REPORT", "");
+      if (row.write) row.write(doc);
+      doc.SaveToFile();
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), row.message);
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
 #include "platform/file_bytes.h"
+#include "platform/file_faults.h"
 #include "platform/ini_file.h"
 #include "selection/data_maintenance.h"
 #include "selection/data_maintenance_files.h"
@@ -112,6 +113,25 @@ class DataMaintenanceTest : public ::testing::Test {
     return value;
   }
   std::string mark(const std::string& folder) { return accreg(folder, "テスト", "K"); }
+  // Pastes `source` into slot 4 under each fault of the table in turn until one lets the copy
+  // through: slot 4 is then the whole copy (`copied`), before that exactly what it was (`before`).
+  void pasteUnderEveryFault(const std::string& source, const std::string& before, const std::string& copied) {
+    const std::vector<std::string> roots{h.dataRoot()};
+    for (const auto& fault : testing::FaultTable()) {
+      SCOPED_TRACE(fault.name);
+      (void)testing::SaveUnderFault(fault, [&] {
+        return BuildPasteCopy(roots, source, h.slotFolder(4), "qxacc.fdb", false) &&
+               SwapInPasteCopy(roots, h.slotFolder(4), "qxacc.fdb");
+      });
+      const std::string after = mark(h.slotFolder(4));
+      if (after != before) {
+        EXPECT_EQ(after, copied);
+        break;
+      }
+      DiscardPasteCopy(roots, h.slotFolder(4));
+      EXPECT_FALSE(fs::exists(PasteWorkFolder(h.slotFolder(4))));
+    }
+  }
 
   DataSetHarness h;
   HostQueryFn hostQuery;
@@ -334,6 +354,27 @@ TEST_F(DataMaintenanceTest, PasteOverANamedDataSetAsksFirstAndALongNameIsCut) {
   });
   EXPECT_EQ(listName(4), "あいうえおかきくけこさしすせそたちつてと");
   EXPECT_EQ(accreg(h.slotFolder(4), "テスト", "K"), "台帳");
+}
+
+// NFS, CIFS and many FUSE mounts cannot exchange two folders in one step: the paste puts the
+// copy in place by renames, and the old data set goes only after the copy has its name.
+TEST_F(DataMaintenanceTest, PasteOnAFileSystemWithoutTheFolderExchange) {
+  ScopedNoFolderExchange noExchange;
+  h.ui.answer(ModalResult::Ok);  // agrees to the comparison box (another company)
+  call("SyoriType=0", [&](TDataSentakuBox& box) {
+    select(box, h.slotFolder(1));
+    box.FunctionKey(2);
+    select(box, h.slotFolder(4));
+    box.FunctionKey(2);
+    box.EscapeKey();
+  });
+  EXPECT_EQ(mark(h.slotFolder(4)), "台帳");
+  EXPECT_EQ(ini(h.slotFolder(4), "STATUS"), "1");
+  for (const std::string& name : testing::NamesIn(h.dataRoot()))
+    EXPECT_NE(name.front(), '.') << "no work or parked folder is left: " << name;
+
+  // Under every fault of the table the target is either the whole copy or what it was.
+  pasteUnderEveryFault(h.slotFolder(3) + "/a", "台帳", "本店");
 }
 
 // ---- Delete ----
@@ -592,22 +633,7 @@ TEST_F(DataMaintenanceTest, AFailedRestoreShowsTheFailureAndLeavesNoDatabase) {
 // ---- The safe file work under faults ----
 
 TEST_F(DataMaintenanceTest, APasteCopyUnderEveryFaultLeavesTheTargetAsItWas) {
-  const std::vector<std::string> roots{h.dataRoot()};
-  for (const auto& fault : testing::FaultTable()) {
-    SCOPED_TRACE(fault.name);
-    (void)testing::SaveUnderFault(fault, [&] {
-      return BuildPasteCopy(roots, h.slotFolder(1), h.slotFolder(4), "qxacc.fdb", false) &&
-             SwapInPasteCopy(roots, h.slotFolder(4), "qxacc.fdb");
-    });
-    // Either the copy is complete and in place, or the target is exactly what it was.
-    const std::string after = mark(h.slotFolder(4));
-    if (after != "別会社") {
-      EXPECT_EQ(after, "台帳");
-      break;
-    }
-    DiscardPasteCopy(roots, h.slotFolder(4));
-    EXPECT_FALSE(fs::exists(PasteWorkFolder(h.slotFolder(4))));
-  }
+  pasteUnderEveryFault(h.slotFolder(1), "別会社", "台帳");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (ZEIMON_NETWORK_ROOTS): the drive list and its failure paths, choosing an area and its
 // refusals, adding an area through the input box, deleting an area's data set (its checks come
 // before the agreement), refreshing with a search in force, printing and the paste hook.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
+#include "platform/file_faults.h"
 #include "platform/ini_file.h"
 #include "selection/data_maintenance.h"
 #include "selection/data_list_kensaku_box.h"
@@ -350,6 +352,32 @@ TEST_F(ServerSentakuBoxTest, F2CopiesAnAreasDataSetIntoABlankArea) {
   EXPECT_EQ(h.ui.lines(), std::vector<std::string>{"warning: コピー元のデータが使用中のため貼り付けは行えません。"});
   EXPECT_TRUE(fs::is_empty(root + "/sv0006")) << "no database, no mark, no work folder";
   EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 6) << "no work folder beside it";
+}
+
+// The share of another computer is an NFS, CIFS or FUSE mount that cannot exchange two
+// folders in one step: the copy still arrives whole and nothing is left beside the areas.
+TEST_F(ServerSentakuBoxTest, F2CopiesOnAShareWithoutTheFolderExchange) {
+  makeArea("sv0001", "元の会社");
+  fs::create_directories(root + "/sv0002");
+  h.dm->setProtectedRoots({mount});
+  TServerSentakuBox::Deps d = deps();
+  d.pasteArea = [&](const TDataSentakuRec& from, const TDataSentakuRec& to) {
+    return PasteSharedArea(*h.dm, h.ui, h.env, from, to);
+  };
+  TServerSentakuBox box(d, mount);
+  box.load();
+  ScopedNoFolderExchange noExchange;
+  box.currentChanged(rowOf(box, root + "/sv0001"));
+  box.functionKey(2);
+  box.currentChanged(rowOf(box, root + "/sv0002"));
+  box.functionKey(2);
+  EXPECT_EQ(h.ui.lines(), (std::vector<std::string>{"progress[コピー中]: データのコピー中…", "progress closed"}));
+  EXPECT_TRUE(fs::is_regular_file(root + "/sv0002/" + h.state.lib.DataFile));
+  EXPECT_EQ(IniFile(root + "/sv0002/qxacc.ini").readString("DATASTS", "STATUS", ""), "1");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sv0001", "sv0002"}));
 }
 
 TEST_F(ServerSentakuBoxTest, TypedCodesFindTheNextAreaWithThatCode) {

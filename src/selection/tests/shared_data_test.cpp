@@ -23,6 +23,7 @@
 
 #include "data/acc_info.h"
 #include "data/data_infomation.h"
+#include "platform/file_faults.h"
 #include "platform/ini_file.h"
 #include "selection/data_sentaku_box.h"
 #include "selection/data_sentaku_list_ctl.h"
@@ -169,6 +170,24 @@ TEST_F(SharedDataTest, FetchHoldRefuseStoreAndFetchAgain) {
   EXPECT_EQ(entText(b->working()), "変更後");
   EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_OPCODE"), "100000004");
   EXPECT_EQ(b->h.ui.lines(), std::vector<std::string>{});
+}
+
+// A share that cannot exchange two folders in one step (NFS, CIFS, FUSE): the stored copy
+// still replaces the area whole, and nothing is left beside it.
+TEST_F(SharedDataTest, StoreOnAShareWithoutTheFolderExchange) {
+  TDataSentakuRec rowA = a->row();
+  ASSERT_EQ(a->list->FetchSharedData(rowA, false), 1);
+  a->h.execData(a->working(), "UPDATE ACCDEF1 SET ENTTEXT='交換なし' WHERE REC=1;");
+  a->h.m_attachments.clear();
+  {
+    ScopedNoFolderExchange noExchange;
+    ASSERT_EQ(a->list->StoreSharedData(rowA, false), 1);
+  }
+  EXPECT_EQ(entText(area), "交換なし");
+  EXPECT_EQ(iniValue(area, "DATASTS", "SHARE_STATUS"), "1");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(share.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"sv0001"});
 }
 
 TEST_F(SharedDataTest, UnreadableAndDamagedAreas) {

@@ -7,11 +7,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "data/embedded_engine.h"
 #include "data/schema_installer.h"
+#include "data/system_def.h"
 #include "platform/environment.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_error.h"
 #include "tools/admin/admin_init.h"
+#include "tools/admin/admin_logon.h"
 #include "tools/admin/asset_register.h"
 #include "tools/admin/data_set_creator.h"
 #include "tools/admin/demo_environment.h"
@@ -42,6 +45,13 @@ Commands:
   upgrade         bring the system database up to this program's structure
 
 "zeimon-admin <command> --help" describes a command.
+
+Every command that changes an existing system database (all but init and demo of a fresh
+folder) first takes the logon of an administrator (job level 9): the operator code in
+ZEIMON_ADMIN_CODE and its password in ZEIMON_PASSWORD, else both are asked on the terminal.
+In stand-alone mode the databases are files that every member of the product's group can
+write: the group and the file modes keep others out, not the members apart. Where operators
+must not change each other's rights, keep the databases on a data server (server mode).
 
 Where things are: the common folder is ZEIMON_COMMON_APPDATA (default /var/lib) followed by
 HomeDir of AppInfo.ini (beside this program, or /usr/share/zeimon for the programs in
@@ -398,6 +408,28 @@ const std::vector<Command>& commands() {
   return list;
 }
 
+// Whether the command changes an existing system database or what it lists: then it takes an
+// administrator's logon. A fresh folder has no administrator yet; init and demo make one there,
+// and a demo that finds its folder made already does nothing.
+bool needsAdministrator(const Command& command, const Options& options, const Environment& env) {
+  std::error_code ec;
+  if (!std::filesystem::exists(resolveAdminContext(env).systemDbPath(), ec)) return false;
+  const std::string name = command.name;
+  if (name == "init") return options.flag("force");
+  if (name == "demo") return !options.flag("if-missing");
+  return true;
+}
+
+// The database engine runs in this process: where its lock folder cannot be used by this user,
+// it takes the one every program of the product takes below the common folder.
+void prepareEngine(const Environment& env, const std::string& lockDir) {
+  const AdminContext ctx = resolveAdminContext(env);
+  TSystemDef sys;
+  sys.CommonDir = ctx.commonDir;
+  sys.TempDir = ctx.tempDir;
+  PrepareEngineLockFolder(env, sys, lockDir);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, const Environment& env, CommandIo io) {
@@ -421,6 +453,8 @@ int runCommandLine(const std::vector<std::string>& args, const Environment& env,
   }
   try {
     const Options options(args, command->valued, command->flags);
+    prepareEngine(env, io.engineLockDir);
+    if (needsAdministrator(*command, options, env)) logOnAdministrator(resolveAdminContext(env), env, io.passwords);
     return command->run(options, env, io);
   } catch (const UsageError& e) {
     io.err << "zeimon-admin " << command->name << ": " << e.what() << "\n"

@@ -1,12 +1,15 @@
 // The command line of zeimon-admin: "<command> [options]" with the commands init, add-operator,
-// create-dataset, add-asset and demo, each with --help. Passwords come from an option, else an
-// environment variable, else the PasswordSource. Returns the exit code: 0 done, 1 failed (the
-// reason on `err`), 2 wrong usage. Never throws.
+// create-dataset, add-asset, demo and upgrade, each with --help. Passwords come from an option,
+// else an environment variable, else the PasswordSource. A command that changes an existing
+// system database first takes an administrator's logon (tools/admin/admin_logon.h). Returns the
+// exit code: 0 done, 1 failed (the reason on `err`), 2 wrong usage. Never throws.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "data/embedded_engine.h"
 
 namespace zr {
 class Environment;
@@ -23,6 +26,9 @@ struct CommandIo {
   std::ostream& out;
   std::ostream& err;
   PasswordSource& passwords;
+  /// The engine's own lock folder; when this user cannot use it, the programs' fallback below
+  /// the common folder is taken (data/embedded_engine.h).
+  std::string engineLockDir = kDefaultFirebirdLockDir;
 };
 
 /// `args` are the arguments after the program name.

@@ -57,4 +57,13 @@ std::optional<std::string> TerminalPasswordSource::ask(const std::string& prompt
   return first;
 }
 
+std::optional<std::string> TerminalPasswordSource::askText(const std::string& prompt) {
+  if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
+  std::cerr << prompt << ": " << std::flush;
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace zr::admin

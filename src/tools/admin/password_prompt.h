@@ -14,6 +14,8 @@ class PasswordSource {
   /// Asks for a password; when `confirm`, asks twice and gives nullopt when the two differ.
   /// nullopt when there is no one to ask.
   virtual std::optional<std::string> ask(const std::string& prompt, bool confirm) = 0;
+  /// Asks for a text that is no secret (an operator code); nullopt when there is no one to ask.
+  virtual std::optional<std::string> askText(const std::string& prompt) { return ask(prompt, false); }
 };
 
 /// Asks on the controlling terminal (standard input when it is one, prompts on standard error)
@@ -21,6 +23,8 @@ class PasswordSource {
 class TerminalPasswordSource final : public PasswordSource {
  public:
   std::optional<std::string> ask(const std::string& prompt, bool confirm) override;
+  /// Asks with the echo on.
+  std::optional<std::string> askText(const std::string& prompt) override;
 };
 
 }  // namespace zr::admin

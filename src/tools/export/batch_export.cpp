@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/error_text.h"
 #include "tools/export/console_ui.h"
 #include "tools/export/progress_line.h"
 
@@ -52,9 +53,11 @@ std::string cutUtf8(const std::string& text, std::size_t bytes) {
 
 std::optional<std::map<std::string, std::string>> ReadDataPasswords(const std::string& path, std::string& error) {
   const std::string head = kPasswordFileHead + path + "」";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  // Without blocking: a FIFO or a device given here would wait for a writer for ever; its type
+  // is checked once it is open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = head + "を開けません: " + std::strerror(errno);
+    error = head + "を開けません: " + JapaneseErrorText(errno) + "。";
     return std::nullopt;
   }
   struct stat st {};

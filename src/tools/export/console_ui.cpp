@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/control_characters.h"
+
 namespace zr {
 
 namespace {
@@ -23,8 +25,11 @@ const char* labelOf(MessageKind kind) {
   return "";
 }
 
+// The lines of a message end at "\r"; every other control character, which can only come from
+// a value in the message (a name from the data), is shown escaped.
 std::string withLineBreaks(std::string text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  text = EscapeControlCharacters(text, "\r");
   for (char& c : text)
     if (c == '\r') c = '\n';
   return text;
@@ -69,7 +74,7 @@ void ConsoleUi::print(const std::string& label, const std::string& text, bool is
     for (char& c : m_firstMessage)
       if (c == '\n') c = ' ';
   }
-  m_err << "[" << label << "] " << shown << "\n";
+  m_err << "[" << EscapeControlCharacters(label) << "] " << shown << "\n";
   m_err.flush();
 }
 

@@ -10,6 +10,7 @@
 #include "data/data_infomation.h"
 #include "data/data_module.h"
 #include "data/system_def.h"
+#include "platform/control_characters.h"
 #include "selection/data_sentaku_list_ctl.h"
 
 namespace zr {
@@ -75,11 +76,6 @@ DataSetEntry entryOf(const TDataListRec& row, TDataInfomation& info) {
   return e;
 }
 
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
-}
 
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
@@ -91,7 +87,7 @@ std::string jsonString(const std::string& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
           out += buf;
@@ -100,7 +96,8 @@ std::string jsonString(const std::string& text) {
         }
     }
   }
-  return out + "\"";
+  // JSON lets the C1 controls stand as they are; a terminal would act on them.
+  return EscapeControlCharacters(out) + "\"";
 }
 
 // The fields in column order: JSON and TSV name, table heading, value.
@@ -208,7 +205,7 @@ std::string FormatDataSets(const std::vector<DataSetEntry>& entries, ListFormat 
         out += "\n";
       };
       line([](const Field& f) { return std::string(f.key); });
-      for (const DataSetEntry& e : entries) line([&e](const Field& f) { return oneLine(f.value(e)); });
+      for (const DataSetEntry& e : entries) line([&e](const Field& f) { return EscapeControlCharacters(f.value(e)); });
       return out;
     }
     case ListFormat::Json:
@@ -236,7 +233,7 @@ std::string FormatDataSets(const std::vector<DataSetEntry>& entries, ListFormat 
       for (const Field& f : kFields) cells.back().emplace_back(f.heading);
       for (const DataSetEntry& e : entries) {
         cells.emplace_back();
-        for (const Field& f : kFields) cells.back().push_back(oneLine(f.value(e)));
+        for (const Field& f : kFields) cells.back().push_back(f.value(e));
       }
       return AlignedTable(cells);
     }
@@ -244,7 +241,13 @@ std::string FormatDataSets(const std::vector<DataSetEntry>& entries, ListFormat 
   return out;
 }
 
-std::string AlignedTable(const std::vector<std::vector<std::string>>& rows) {
+std::string AlignedTable(const std::vector<std::vector<std::string>>& raw) {
+  // Values from the data are shown with their control characters escaped: one row a line.
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& cells : raw) {
+    rows.emplace_back();
+    for (const std::string& cell : cells) rows.back().push_back(EscapeControlCharacters(cell));
+  }
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);

@@ -54,11 +54,13 @@ enum class ListFormat {
 };
 
 /// The list as an aligned table (column headers in Japanese, widths in terminal columns), as
-/// tab-separated values with a header line of the field names (tabs and line breaks in a value
-/// become blanks), or as a JSON array of objects with those field names.
+/// tab-separated values with a header line of the field names, or as a JSON array of objects
+/// with those field names. Control characters of a value are shown escaped in every form
+/// ("\t", "\x1b"; "\u001b" in JSON), so a value stays on its line and never drives the terminal.
 std::string FormatDataSets(const std::vector<DataSetEntry>& entries, ListFormat format);
 
-/// Rows of cells as lines with the columns aligned (two blanks between them).
+/// Rows of cells as lines with the columns aligned (two blanks between them); control
+/// characters of a cell are shown escaped.
 std::string AlignedTable(const std::vector<std::vector<std::string>>& rows);
 
 /// The columns a text takes on a terminal: East Asian wide characters take two.

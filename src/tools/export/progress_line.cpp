@@ -1,5 +1,7 @@
 #include "tools/export/progress_line.h"
 
+#include "platform/control_characters.h"
+
 namespace zr {
 
 namespace {
@@ -21,7 +23,7 @@ void ProgressLine::show(const std::string& text, bool now) {
   const auto t = std::chrono::steady_clock::now();
   if (!now && m_open && t - m_last < kMinInterval) return;
   m_last = t;
-  m_out << kClearLine << text;
+  m_out << kClearLine << EscapeControlCharacters(text);
   m_out.flush();
   m_open = true;
 }
@@ -29,7 +31,7 @@ void ProgressLine::show(const std::string& text, bool now) {
 void ProgressLine::finish(const std::string& text) {
   if (!m_terminal) return;
   if (m_open) m_out << kClearLine;
-  if (!text.empty()) m_out << text << "\n";
+  if (!text.empty()) m_out << EscapeControlCharacters(text) << "\n";
   m_out.flush();
   m_open = false;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "admin_test_env.h"
@@ -100,10 +103,18 @@ TEST(CommandLine, EveryCommandDescribesItselfAndWarnsAboutPasswordsOnTheCommandL
   }
 }
 
-class CommandLineDbTest : public AdminDbTest {};
+class CommandLineDbTest : public AdminDbTest {
+ protected:
+  // The administrator made by initialise(), as a script names it.
+  void logOnAsAdministrator() {
+    env().variables["ZEIMON_ADMIN_CODE"] = "10";
+    env().variables["ZEIMON_PASSWORD"] = "kanri-pass";
+  }
+};
 
 TEST_F(CommandLineDbTest, PasswordsComeFromTheOptionTheEnvironmentOrTheTerminal) {
   const AdminContext ctx = initialise();
+  logOnAsAdministrator();
   FakePasswords passwords;
   passwords.answers = {"asked-pw"};
 
@@ -130,6 +141,7 @@ TEST_F(CommandLineDbTest, PasswordsComeFromTheOptionTheEnvironmentOrTheTerminal)
 
 TEST_F(CommandLineDbTest, CreatesADataSetAndAddsAnAsset) {
   const AdminContext ctx = initialise();
+  logOnAsAdministrator();
   FakePasswords passwords;
   Outcome o = run({"create-dataset", "--slot", "2", "--name", "さくら商事 第25期", "--shougou", "株式会社さくら商事",
                    "--kishu", "2024-04-01", "--kimatu", "2025-03-31", "--nendo", "25", "--code", "1001"},
@@ -155,6 +167,148 @@ TEST_F(CommandLineDbTest, CreatesADataSetAndAddsAnAsset) {
           env(), passwords);
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err, "zeimon-admin add-asset: the data list has no data set in slot 3\n");
+}
+
+// Changing operators, data sets or the system database takes an administrator's logon, as in
+// the programs: the code and password from ZEIMON_ADMIN_CODE and ZEIMON_PASSWORD, else asked
+// on the terminal. Nothing is changed for anyone else.
+TEST_F(CommandLineDbTest, AdministrationTakesAnAdministratorsLogon) {
+  const AdminContext ctx = initialise();
+  logOnAsAdministrator();
+  FakePasswords passwords;
+  ASSERT_EQ(run({"add-operator", "--code", "11", "--name", "経理 花子", "--level", "5", "--password", "keiri-pw"}, env(),
+                passwords)
+                .code,
+            0);
+  const std::vector<std::string> addAdmin = {"add-operator", "--code", "12", "--name", "乗っ取り", "--level", "9",
+                                             "--password", "x"};
+  const std::string head = "zeimon-admin add-operator: ";
+  struct Row {
+    const char* name;
+    std::optional<std::string> code;
+    std::optional<std::string> password;
+    std::deque<std::string> typed;
+    std::string err;
+    std::vector<std::string> prompts;
+  };
+  const Row rows[] = {
+      {"no logon and no terminal", std::nullopt, std::nullopt, {},
+       head + "管理者のログインが必要です。管理者のオペレータコードとパスワードを環境変数 ZEIMON_ADMIN_CODE と "
+              "ZEIMON_PASSWORD に設定するか、端末から実行して下さい。\n",
+       {"管理者のオペレータコード"}},
+      {"a wrong password", "10", "falsch", {}, head + "管理者のコードまたはパスワードが違います。\n", {}},
+      {"a code nobody has", "77", "kanri-pass", {}, head + "管理者のコードまたはパスワードが違います。\n", {}},
+      {"a code that is no number", "zehn", "kanri-pass", {}, head + "管理者のコードまたはパスワードが違います。\n", {}},
+      {"an operator who is no administrator", "11", "keiri-pw", {},
+       head + "オペレータ 11 は管理者（処理レベル 9）ではありません。このコマンドは管理者だけが実行できます。\n", {}},
+      {"a wrong password typed on the terminal", std::nullopt, std::nullopt, {"10", "falsch"},
+       head + "管理者のコードまたはパスワードが違います。\n", {"管理者のオペレータコード", "管理者のパスワード"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    env().variables.erase("ZEIMON_ADMIN_CODE");
+    env().variables.erase("ZEIMON_PASSWORD");
+    if (row.code) env().variables["ZEIMON_ADMIN_CODE"] = *row.code;
+    if (row.password) env().variables["ZEIMON_PASSWORD"] = *row.password;
+    FakePasswords terminal;
+    terminal.answers = row.typed;
+    const Outcome o = run(addAdmin, env(), terminal);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, row.err);
+    EXPECT_EQ(terminal.prompts, row.prompts);
+    EXPECT_EQ(query(ctx.systemDbPath(), "SELECT OPCODE FROM OPERATOR WHERE OPCODE=12"), Rows{});
+  }
+  // The same refusal for every command that changes something.
+  env().variables.erase("ZEIMON_ADMIN_CODE");
+  env().variables.erase("ZEIMON_PASSWORD");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"create-dataset", "--slot", "2", "--name", "n", "--shougou", "s", "--kishu", "2024-04-01", "--kimatu",
+            "2025-03-31"},
+           {"add-asset", "--slot", "2", "--method", "1", "--name", "a", "--account", "建物", "--acquired", "2024-04-01",
+            "--cost", "1", "--life", "2"},
+           {"upgrade"},
+           {"init", "--force", "--admin-password", "neu"},
+           {"demo", "--admin-password", "a", "--operator-password", "o"}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome o = run(args, env(), passwords);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find("管理者のログインが必要です。"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT OPCODE FROM OPERATOR ORDER BY OPCODE"), (Rows{"10", "11"}));
+
+  // The administrator, from the environment or typed on the terminal.
+  FakePasswords typed;
+  typed.answers = {"10", "kanri-pass"};
+  Outcome o = run(addAdmin, env(), typed);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(typed.prompts, (std::vector<std::string>{"管理者のオペレータコード", "管理者のパスワード"}));
+  logOnAsAdministrator();
+  o = run({"add-operator", "--code", "13", "--name", "三郎", "--password", "x"}, env(), passwords);
+  EXPECT_EQ(o.code, 0) << o.err;
+  // A demo that finds its folder made already does nothing and asks nothing.
+  env().variables.erase("ZEIMON_ADMIN_CODE");
+  env().variables.erase("ZEIMON_PASSWORD");
+  o = run({"demo", "--if-missing"}, env(), passwords);
+  EXPECT_EQ(o.code, 0) << o.err;
+}
+
+// Names reach terminals and the intermediate file: a control character in one is refused with
+// a Japanese message that shows it escaped, and nothing is written.
+TEST_F(CommandLineDbTest, NamesWithControlCharactersAreRefused) {
+  const AdminContext ctx = initialise();
+  logOnAsAdministrator();
+  FakePasswords passwords;
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"an escape sequence in a company name",
+       {"create-dataset", "--slot", "2", "--name", "赤", "--shougou", "株式会社\x1b[31m赤", "--kishu", "2024-04-01",
+        "--kimatu", "2025-03-31"},
+       "zeimon-admin create-dataset: 「株式会社\\x1b[31m赤」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+      {"a line break in a data set name",
+       {"create-dataset", "--slot", "2", "--name", "一行目\r\n二行目", "--shougou", "s", "--kishu", "2024-04-01",
+        "--kimatu", "2025-03-31"},
+       "zeimon-admin create-dataset: 「一行目\\r\\n二行目」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+      {"a tab in an operator name", {"add-operator", "--code", "11", "--name", "経理\t花子", "--password", "x"},
+       "zeimon-admin add-operator: 「経理\\t花子」には制御文字（改行・タブ・エスケープなど）が含まれています。"
+       "名前に制御文字は使えません。\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = run(row.args, env(), passwords);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, row.err);
+  }
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT COUNT(*) FROM OPERATOR"), Rows{"1"});
+  EXPECT_EQ(query(ctx.systemDbPath(), "SELECT COALESCE(ENTTEXT, '') FROM DATALIST WHERE REC=2"), Rows{""});
+}
+
+// Where the engine cannot keep its lock files in /tmp/firebird (another user made it), the
+// program takes the lock folder the other programs take, below the common folder's temp, and
+// the database work goes on instead of failing with "Permission denied".
+TEST_F(CommandLineDbTest, TheEngineLockFolderFallsBackAsInThePrograms) {
+  initialise();
+  logOnAsAdministrator();
+  dir().write("blocked", "");  // a lock folder no one can use
+  FakePasswords passwords;
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandIo io{out, err, passwords};
+  io.engineLockDir = dir().file("blocked");
+  const char* given = std::getenv("FIREBIRD_LOCK");
+  const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+  ::unsetenv("FIREBIRD_LOCK");
+  EXPECT_EQ(runCommandLine({"upgrade"}, env(), io), 0) << err.str();
+  const char* lock = std::getenv("FIREBIRD_LOCK");
+  EXPECT_EQ(std::string(lock != nullptr ? lock : ""), commonDir() + "/temp/firebird");
+  EXPECT_TRUE(std::filesystem::is_directory(commonDir() + "/temp/firebird"));
+  if (before) ::setenv("FIREBIRD_LOCK", before->c_str(), 1);
+  else ::unsetenv("FIREBIRD_LOCK");
 }
 
 }  // namespace

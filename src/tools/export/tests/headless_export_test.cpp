@@ -86,6 +86,9 @@ class HeadlessExportTest : public ::testing::Test {
               {"HOME", s_dir->file("home")}};
     const ProgramRun demo = run("zeimon-admin", {"demo"}, s_vars, s_dir->file("demo.err"));
     ASSERT_EQ(demo.status, 0) << demo.err;
+    // Later administration logs on as the demo's administrator.
+    s_vars["ZEIMON_ADMIN_CODE"] = "10";
+    s_vars["ZEIMON_PASSWORD"] = "demo-admin";
     const ProgramRun empty = run("zeimon-admin",
                           {"create-dataset", "--slot", "7", "--name", "空データ", "--shougou", "空商事", "--kishu",
                            "2023-04-01", "--kimatu", "2024-03-31"},
@@ -340,6 +343,24 @@ TEST_F(HeadlessExportTest, AnInformationFileThatIsALinkIsNeverWrittenThrough) {
   EXPECT_EQ(r.status, std::filesystem::exists(out.file("hj.xml")) ? kExitNotReleased : kExitFailed) << r.err;
   std::filesystem::remove(info);
   s_dir->write("common/corvel/vovizavorad/data/0003/qxacc.ini", saved);
+}
+
+// An output name that is a link to someone else's file is refused in Japanese, and the file
+// it points to is left as it was.
+TEST_F(HeadlessExportTest, AnOutputFileThatIsALinkIsRefusedInJapanese) {
+  testing::TempDir out;
+  const std::string victim = out.write("victim.txt", "keep\n");
+  const std::string link = out.file("hj.xml");
+  std::filesystem::create_symlink(victim, link);
+  const ProgramRun r = exportSlot(1, link);
+  EXPECT_EQ(r.status, kExitFailed) << r.err;
+  EXPECT_NE(r.err.find("中間ファイルの作成に失敗しました。\n中間ファイル「" + link +
+                       "」はシンボリックリンクのため、書き込めません。"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("symbolic links"), std::string::npos) << r.err;
+  EXPECT_EQ(testing::fileBytes(victim), "keep\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(HeadlessExportTest, LeavesTheWizardsRememberedFileAlone) {
