@@ -149,7 +149,7 @@ bool WizardStartUp::LogonOperator() {
 }
 
 bool WizardStartUp::FormShowFirst() {
-  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  m_deps.state.sys.AppName = m_deps.appName;
   LoggedOn = LogonOperator();
   if (!LoggedOn) {
     m_deps.dm.AccDefDisconnect();
@@ -159,7 +159,7 @@ bool WizardStartUp::FormShowFirst() {
 }
 
 LogonOutcome WizardStartUp::LogOn(const LogonRequest& request) {
-  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  m_deps.state.sys.AppName = m_deps.appName;
   const LogonResult result = zr::LogonOperator(m_deps.dm, m_deps.env, request);
   ReportLogonOutcome(m_deps.ui, m_deps.state.sys, result, request.mode);
   LoggedOn = result.outcome == LogonOutcome::LoggedOn;
