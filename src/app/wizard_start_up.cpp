@@ -83,7 +83,9 @@ void WizardStartUp::InitEnvironment() {
   sys.ExeDir = folders.programDir();
   sys.BaseDir = parentFolder(sys.ExeDir);
   sys.PrintDir = sys.BaseDir + "/print";
-  sys.HelpDir = sys.BaseDir + "/help";
+  // The help pages are among the program's own files: beside a program in a build, in
+  // <prefix>/share/zeimon of an installation (not <prefix>/help).
+  sys.HelpDir = ProgramFilePath(sys.ExeDir, "help");
   sys.SqlDir = sys.BaseDir + "/sql";
 
   // 3.
