@@ -41,14 +41,18 @@ control=$work/control
 dpkg-deb -e "$deb" "$control"
 expected=(
   usr/bin/zeimon-rendo
+  usr/bin/zeimon-data
   usr/bin/zeimon-export
   usr/bin/zeimon-admin
   usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr/libzeimon_udr.so
   usr/share/zeimon/AppInfo.ini
   usr/share/zeimon/progress.avi
   usr/share/applications/zeimon-rendo.desktop
+  usr/share/applications/zeimon-data.desktop
   usr/share/icons/hicolor/scalable/apps/zeimon-rendo.svg
+  usr/share/icons/hicolor/scalable/apps/zeimon-data.svg
   usr/share/man/man1/zeimon-rendo.1.gz
+  usr/share/man/man1/zeimon-data.1.gz
   usr/share/man/man1/zeimon-export.1.gz
   usr/share/man/man1/zeimon-admin.1.gz
   usr/share/doc/zeimon/copyright
@@ -70,6 +74,8 @@ grep -q '^Depends:.*libqt6widgets6' "$control/control" || fail "Depends does not
 bin=$root/usr/bin
 "$bin/zeimon-export" --help >"$work/export-help.txt" || fail "zeimon-export --help exits $?"
 grep -q -- '--operator' "$work/export-help.txt" || fail "zeimon-export --help does not describe --operator"
+"$bin/zeimon-data" --help >"$work/data-help.txt" || fail "zeimon-data --help exits $?"
+grep -q 'データの選択' "$work/data-help.txt" || fail "zeimon-data --help does not name the program"
 "$bin/zeimon-admin" --help >"$work/admin-help.txt" || fail "zeimon-admin --help exits $?"
 grep -q '^  init ' "$work/admin-help.txt" || fail "zeimon-admin --help does not describe init"
 # The export finds the package's AppInfo.ini (the product's title appears in the version
@@ -85,7 +91,7 @@ grep -q 'インストールされている「ルミナ財務」のバージョ�
 
 # 5. Manual pages: formatted as lintian formats them, without a warning, and every option of
 # the programs' --help has an entry.
-for page in zeimon-rendo zeimon-export zeimon-admin; do
+for page in zeimon-rendo zeimon-data zeimon-export zeimon-admin; do
   file=$root/usr/share/man/man1/$page.1.gz
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null) ||
     fail "man cannot format $page.1"
@@ -100,22 +106,28 @@ options_missing() {  # $1 manual page, then the --help texts
   done
 }
 options_missing zeimon-export "$work/export-help.txt"
+options_missing zeimon-data "$work/data-help.txt"
 for command in init add-operator create-dataset add-asset demo; do
   "$bin/zeimon-admin" "$command" --help >"$work/admin-$command.txt" || fail "zeimon-admin $command --help exits $?"
 done
 options_missing zeimon-admin "$work"/admin-*.txt
 
-# 6. The desktop entry.
-desktop=$root/usr/share/applications/zeimon-rendo.desktop
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"
-fi
-grep -qx 'Name=連動データの作成' "$desktop" || fail "the desktop entry is not named 連動データの作成"
-grep -qx 'Categories=Office;Finance;' "$desktop" || fail "the desktop entry is not in Office/Finance"
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ -x "$bin/${exec_line%% *}" ] || fail "the desktop entry starts \"$exec_line\", which the package does not hold"
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon $icon is not in the package"
+# 6. The desktop entries: valid, named, in Office, starting a program of the package with an
+# icon of the package.
+desktop_entry() {  # $1 program, $2 the name in the menu
+  local desktop=$root/usr/share/applications/$1.desktop exec_line icon
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $1.desktop"
+  fi
+  grep -qx "Name=$2" "$desktop" || fail "$1.desktop is not named $2"
+  grep -qx 'Categories=Office;Finance;' "$desktop" || fail "$1.desktop is not in Office/Finance"
+  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+  [ -x "$bin/${exec_line%% *}" ] || fail "$1.desktop starts \"$exec_line\", which the package does not hold"
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the icon $icon of $1.desktop is not in the package"
+}
+desktop_entry zeimon-rendo 連動データの作成
+desktop_entry zeimon-data データの選択
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -7,6 +7,9 @@
 #include "app/wizard_start_up.h"
 #include "creation/consolidation_control.h"
 #include "creation/creation_error.h"
+#include "data/acc_info.h"
+#include "data/cloud_share_io.h"
+#include "data/data_infomation.h"
 #include "data/data_module.h"
 #include "data/operator_settings.h"
 #include "library/call_module.h"
@@ -65,6 +68,7 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
                               },
                               deps.searchView, deps.detailsView, deps.printList};
     box.periphery = periphery;
+    box.placeSettings = deps.placeSettings;
     // The cloud button: the communication settings module of the periphery decides whether
     // the operator may open it, and its window whether a cloud line is set.
     box.mayStartTusinSettei = [&registry, &state] {
@@ -75,10 +79,12 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
     box.cloudSettings = [&registry, deps](const std::string& folder) {
       CloudSettingsAnswer answer;
       std::unique_ptr<LibraryModule> module = registry.CreateModuleByName(libmsg::kModuleTusinSettei);
-      auto* call = dynamic_cast<IModuleCall*>(module.get());
-      if (call == nullptr) return answer;
-      call->SetParams({"SyoriType=1", "DataDir=" + folder, "FormStyle=2"});
-      answer.cloudLine = call->Execute(true) == 1;
+      auto* settings = dynamic_cast<TfrmTusinSettei*>(module.get());
+      if (settings == nullptr) return answer;
+      settings->SetParams({"SyoriType=1", "DataDir=" + folder, "FormStyle=2"});
+      // The window tells what is set however it closed; a refusal was shown and sets nothing.
+      if (settings->Execute(true) < 0) return answer;
+      answer.cloudLine = settings->CloudLineSet();
       if (answer.cloudLine) {
         TfmDataTusin tusin(BsdiServices(deps.ui), ModuleViewFactory{});
         answer.sendResult = tusin.CloudShareSend(folder);
@@ -103,6 +109,33 @@ bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps
     }
     return std::make_unique<TDataSentakuBox>(std::move(services), box, deps.makeView);
   });
+}
+
+CloudLineStore SessionCloudLines(ExportSession& session) {
+  // A writer over the current location of the data module; the information file is this
+  // computer's.
+  const auto io = [&session](const std::function<void(TCloudShareIO&)>& work) {
+    TDM& dm = session.dm();
+    TACCINF unused;
+    TDataInfomation info(dm, unused, session.environment());
+    info.setConnectMode(dm.state().connectMode);
+    TCloudShareIO cloud(dm, info);
+    work(cloud);
+  };
+  CloudLineStore store;
+  store.read = [io](const std::string& folder) {
+    std::optional<bool> on;
+    io([&](TCloudShareIO& cloud) {
+      if (const auto line = cloud.Read(folder)) on = *line > 0;
+    });
+    return on;
+  };
+  store.write = [io](const std::string& folder, bool on) {
+    bool ok = false;
+    io([&](TCloudShareIO& cloud) { ok = cloud.Write(folder, on ? 1 : 0); });
+    return ok;
+  };
+  return store;
 }
 
 }  // namespace zr

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "library/module_registry.h"
+#include "library/periphery_modules.h"
 #include "selection/data_sentaku_box.h"
 #include "selection/server_sentaku_box_view.h"
 
@@ -26,6 +27,8 @@ struct DataSentakuModuleDeps {
   decltype(TDataSentakuBox::Deps::searchView) searchView = {};
   decltype(TDataSentakuBox::Deps::detailsView) detailsView = {};
   decltype(TDataSentakuBox::Deps::printList) printList = {};
+  /// "設定" in the server modes: the data place dialog; empty: the button does nothing.
+  decltype(TDataSentakuBox::Deps::placeSettings) placeSettings = {};
   /// The shared data choice's window and its printing; without a window no area is bound.
   std::function<std::unique_ptr<TServerSentakuBoxView>(TServerSentakuBox&)> areaView = {};
   decltype(TServerSentakuBox::Deps::printList) printAreas = {};
@@ -36,5 +39,10 @@ struct DataSentakuModuleDeps {
 
 /// False when the name was not reserved or is filled already.
 bool FillDataSentakuModule(ModuleRegistry& registry, const DataSentakuModuleDeps& deps);
+
+/// The cloud lines of the communication settings ("QvTusinSettei"): the data set's own setting
+/// in its user database (and its information file on this computer), on the session's data
+/// module.
+CloudLineStore SessionCloudLines(ExportSession& session);
 
 }  // namespace zr

@@ -23,7 +23,8 @@ ExportSession::ExportSession(Deps deps) : m_deps(std::move(deps)) {
   const Environment& env = m_deps.env;
   m_startUp = std::make_unique<WizardStartUp>(WizardStartUp::Deps{
       m_deps.ui, env, m_deps.state, *m_dm, m_deps.makeLogonView, m_deps.makeServerSettingsView,
-      [&env](const TSystemDef& sys) { PrepareEmbeddedEngine(env, sys); }, m_deps.recordMetrics, m_deps.mountsFile});
+      [&env](const TSystemDef& sys) { PrepareEmbeddedEngine(env, sys); }, m_deps.recordMetrics, m_deps.mountsFile,
+      m_deps.appName});
 }
 
 ExportSession::~ExportSession() {
@@ -31,10 +32,9 @@ ExportSession::~ExportSession() {
   m_job.reset();
 }
 
-PrepareOutcome ExportSession::Prepare(ExportJobSetup setup) {
+PrepareOutcome ExportSession::PrepareLibrary() {
   LibraryState& state = m_deps.state;
-  setup.ProgramPath = m_deps.env.programPath();
-  switch (const int read = ReadAppInfo(setup.ProgramPath, m_appInfo)) {
+  switch (const int read = ReadAppInfo(m_deps.env.programPath(), m_appInfo)) {
     case 1: break;
     case 0: return PrepareOutcome::AppInfoMissing;
     case -1: return PrepareOutcome::AppInfoNoValue;
@@ -44,6 +44,12 @@ PrepareOutcome ExportSession::Prepare(ExportJobSetup setup) {
   }
   if (m_appInfo.OEM == kOemEditionValue) state.EditionKind = 1;
   ApplyAppInfo(m_appInfo, state);
+  return PrepareOutcome::Ready;
+}
+
+PrepareOutcome ExportSession::Prepare(ExportJobSetup setup) {
+  setup.ProgramPath = m_deps.env.programPath();
+  if (const PrepareOutcome library = PrepareLibrary(); library != PrepareOutcome::Ready) return library;
 
   setup.ProductKeyPath = m_appInfo.RegKey;
   setup.ProductCode = m_appInfo.ZaimuRegKey;

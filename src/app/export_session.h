@@ -13,6 +13,7 @@
 
 #include "app/app_info.h"
 #include "app/data_choice_checks.h"
+#include "app/logon_messages.h"
 #include "app/wizard_start_up.h"
 #include "data/acc_info.h"
 #include "data/operator_logon.h"
@@ -56,6 +57,8 @@ class ExportSession final {
     /// Called when a lost server connection must end the program; may be empty.
     std::function<void()> onFatal = {};
     std::string mountsFile = "/proc/self/mounts";
+    /// The application name once the operator logs on (the logon dialog's header names it).
+    std::string appName = msg::kLibraryAppName;
   };
 
   explicit ExportSession(Deps deps);
@@ -68,6 +71,9 @@ class ExportSession final {
   /// `setup` (the program path, the registry and the product are filled in here) and checks
   /// the installed product's version. Shows nothing; PrepareMessage gives the text.
   [[nodiscard]] PrepareOutcome Prepare(ExportJobSetup setup);
+  /// Only the application information (edition and the library's settings), for a program
+  /// without an export job: Ready or one of the AppInfo outcomes.
+  [[nodiscard]] PrepareOutcome PrepareLibrary();
   std::string PrepareMessage(PrepareOutcome outcome) const;
 
   /// The library environment: folders, settings file, the embedded engine. False after its

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <csignal>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QIcon>
-#include <QMenuBar>
-#include <QSocketNotifier>
-#include <QStyle>
 #include <QThread>
 
 #include "app/forms/app_ini_create_dialog.h"
+#include "app/forms/desktop_program.h"
+#include "app/forms/library_host.h"
 #include "app/forms/logon_dialog.h"
-#include "app/bsdi_data_store.h"
-#include "app/creation_modules.h"
-#include "app/data_sentaku_module.h"
 #include "app/export_session.h"
 #include "app/forms/wizard_window.h"
 #include "app/messages.h"
@@ -29,69 +21,15 @@
 #include "app/shared_data_exchange.h"
 #include "app/wizard_hooks.h"
 #include "app/wizard_presenter.h"
-#include "creation/forms/kihon_wiz_window.h"
 #include "data/failure_log.h"
 #include "data/system_def.h"
-#include "library/forms/module_dialog.h"
-#include "library/module_registry.h"
 #include "library/periphery_modules.h"
 #include "library/forms/qt_ui_port.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
-#include "selection/data_list_kensaku_box.h"
-#include "selection/data_syosai_info_box.h"
-#include "selection/forms/data_sentaku_dialog.h"
-#include "selection/forms/server_sentaku_dialog.h"
 
 namespace {
-
-// A termination request (SIGTERM, SIGINT, SIGHUP) ends the event loop like a close from the
-// window frame, so the normal end runs: the settings are written and a calling program still
-// gets its answer.
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char c = 1;
-  (void)!write(g_signalPipe[1], &c, 1);
-}
-
-void quitOnTerminationSignals(QApplication& app) {
-  if (pipe(g_signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-    char c;
-    (void)!read(g_signalPipe[0], &c, 1);
-    app.closeAllWindows();
-    QApplication::quit();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
-
-// Ends the event loop from wherever the request comes (also from inside a modal dialog, or
-// before the loop runs): the normal end of the program follows.
-void quitLater(int exitCode) {
-  QMetaObject::invokeMethod(qApp, [exitCode] { QApplication::exit(exitCode); }, Qt::QueuedConnection);
-}
-
-// The desktop's window metrics the library's dialogs size themselves by.
-void recordWindowMetrics(zr::TSystemDef& sys) {
-  const QStyle* style = QApplication::style();
-  sys.CaptionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
-  sys.FrameHeight = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
-  sys.MenuHeight = QMenuBar().sizeHint().height();
-}
-
-bool hasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return true;
-  }
-  return false;
-}
 
 // The data communication of the library, created on first use with the wizard as owner; only
 // its two cloud-share operations are asked.
@@ -110,10 +48,7 @@ class CloudShare final {
 
 int run(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("zeimon-rendo"));
-  // The installed desktop entry and icon carry the program's name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("zeimon-rendo"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zeimon-rendo")));
+  zr::NameDesktopProgram("zeimon-rendo");
   zr::QtUiPort ui;
   const zr::SystemEnvironment env;
   const zr::KnownFolders folders(env);
@@ -129,39 +64,15 @@ int run(int argc, char** argv) {
   // The export session: job, data module, logon, opening, export and release. A fatal database
   // error ends the event loop, so the normal end runs.
   zr::ExportSession session({ui, env, state, clock, zr::RegistryStore::defaultPath(env), &zr::LogonDialog::create,
-                             &zr::AppIniCreateDialog::create, &recordWindowMetrics, [] { quitLater(1); }});
+                             &zr::AppIniCreateDialog::create, &zr::RecordWindowMetrics, [] { zr::QuitLater(1); }});
 
-  // The library dialogs keep their window sizes and the processing history in the databases.
-  zr::BsdiDataStore stores(session.dm(), env, clock);
-  zr::ModuleRegistry modules;
-  zr::LibraryModuleDeps moduleDeps{ui, state.hooks.HostQueryHook, &zr::MakeModuleDialog};
-  moduleDeps.sizes = &stores;
-  moduleDeps.history = &stores;
-  moduleDeps.opCode = &state.sys.OpCode;
-  zr::RegisterLibraryModules(modules, moduleDeps);
-  // The data selection works on the session's data module, which exists from here on.
-  zr::FillDataSentakuModule(
-      modules, {ui, state.hooks.HostQueryHook, session, &zr::DataSentakuDialog::create, &stores, &stores,
-                &zr::DataSentakuDialog::createSearchView, &zr::DataSentakuDialog::createDetailsView,
-                [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
-                  zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows);
-                },
-                [](zr::TServerSentakuBox& box) -> std::unique_ptr<zr::TServerSentakuBoxView> {
-                  return std::make_unique<zr::ServerSentakuDialog>(box, QApplication::activeModalWidget());
-                },
-                [&stores, &state](const std::vector<zr::TDataListRec>& rows) {
-                  zr::DataSentakuDialog::printList(&stores, state.sys.OpCode, state.sys.CommonDir, rows, true);
-                }});
-  // The data-set creation that the data selection's F3 starts by name.
-  zr::RegisterCreationModules(modules, {ui, state.hooks.HostQueryHook, session, clock,
-                                        &zr::creation::KihonWizWindow::create, &stores, &stores});
-  zr::WizardHooks hooks(state, ui, env, modules);
-  hooks.AttachDataModule(session.dm());
+  // The library's modules by name on their windows, and the hook procedures FormCreate installs.
+  zr::LibraryHost host(ui, state, session, clock);
 
   CloudShare cloud(ui);
   zr::SharedDataExchange shared(session.dm(), env);
   zr::WizardWindow window;
-  zr::WizardPresenter presenter({ui, env, state, &window, runtime, session, &hooks,
+  zr::WizardPresenter presenter({ui, env, state, &window, runtime, session, &host.hooks(),
                                  [&cloud](bool closing, const std::string& folder) { return cloud(closing, folder); },
                                  &shared,
                                  [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
@@ -183,14 +94,12 @@ int run(int argc, char** argv) {
     if (!session.StartUp()) return 1;
     window.setFirstShowHandler([&session, &ui] {
       if (!session.LogOnWithDialog()) {
-        quitLater(1);
+        zr::QuitLater(1);
         return;
       }
-      std::vector<zr::EraStart> eras;
-      for (const zr::TGengoRec& era : session.startUp().Operator.Eras) eras.push_back({era.Name, era.StartDate});
-      ui.setEras(std::move(eras));
+      zr::UseEras(ui, session.startUp().Operator.Eras);
     });
-    quitOnTerminationSignals(app);
+    zr::QuitOnTerminationSignals(app);
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {
@@ -232,17 +141,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (!hasDisplay()) {
-    std::fputs(
-        "zeimon-rendo: the wizard needs a display (DISPLAY or WAYLAND_DISPLAY is not set).\n"
-        "  Run it in a virtual display: xvfb-run -a zeimon-rendo\n"
-        "  or use the headless export: zeimon-export --help\n",
-        stderr);
-    return 2;
-  }
-  return run(argc, argv);
+  return zr::DesktopProgramMain(argc, argv, kUsage,
+                                "zeimon-rendo: the wizard needs a display (DISPLAY or WAYLAND_DISPLAY is not set).\n"
+                                "  Run it in a virtual display: xvfb-run -a zeimon-rendo\n"
+                                "  or use the headless export: zeimon-export --help\n",
+                                &run);
 }

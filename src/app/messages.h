@@ -6,6 +6,8 @@ namespace zr::msg {
 inline constexpr const char* kProductRunning = "Tarvex財務が起動しています。同時に起動することは出来ません。";
 inline constexpr const char* kToolsRunning = "Tarvex財務ツールが起動しています。同時に起動することは出来ません。";
 inline constexpr const char* kAlreadyRunning = "アプリケーションは既に起動しています。";
+/// The data selection program's refusal while the wizard runs (the product has no such text).
+inline constexpr const char* kWizardRunning = "連動ﾃﾞｰﾀの作成が起動しています。同時に起動することは出来ません。";
 inline constexpr const char* kBadArguments = "不正な引数が渡されました。\r\rアプリケーションを強制終了します。";
 /// A caller field 1-3 that is not an integer; %s: the field number and its text.
 inline constexpr const char* kBadArgumentField = "不正な引数が渡されました。\r%d番目の値「%s」は整数ではありません。\r\rアプリケーションを強制終了します。";

@@ -83,7 +83,9 @@ void WizardStartUp::InitEnvironment() {
   sys.ExeDir = folders.programDir();
   sys.BaseDir = parentFolder(sys.ExeDir);
   sys.PrintDir = sys.BaseDir + "/print";
-  sys.HelpDir = sys.BaseDir + "/help";
+  // The help pages are among the program's own files: beside a program in a build, in
+  // <prefix>/share/zeimon of an installation (not <prefix>/help).
+  sys.HelpDir = ProgramFilePath(sys.ExeDir, "help");
   sys.SqlDir = sys.BaseDir + "/sql";
 
   // 3.
@@ -149,7 +151,7 @@ bool WizardStartUp::LogonOperator() {
 }
 
 bool WizardStartUp::FormShowFirst() {
-  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  m_deps.state.sys.AppName = m_deps.appName;
   LoggedOn = LogonOperator();
   if (!LoggedOn) {
     m_deps.dm.AccDefDisconnect();
@@ -159,7 +161,7 @@ bool WizardStartUp::FormShowFirst() {
 }
 
 LogonOutcome WizardStartUp::LogOn(const LogonRequest& request) {
-  m_deps.state.sys.AppName = msg::kLibraryAppName;
+  m_deps.state.sys.AppName = m_deps.appName;
   const LogonResult result = zr::LogonOperator(m_deps.dm, m_deps.env, request);
   ReportLogonOutcome(m_deps.ui, m_deps.state.sys, result, request.mode);
   LoggedOn = result.outcome == LogonOutcome::LoggedOn;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_ini_create_presenter.h"
+#include "app/logon_messages.h"
 #include "app/logon_presenter.h"
 #include "data/operator_settings.h"
 
@@ -35,6 +36,8 @@ class WizardStartUp final {
     /// Records the desktop's window metrics for the library's dialogs; may be empty.
     std::function<void(TSystemDef&)> recordMetrics;
     std::string mountsFile = "/proc/self/mounts";
+    /// The application name from the logon on.
+    std::string appName = msg::kLibraryAppName;
   };
 
   explicit WizardStartUp(Deps deps);

@@ -4,6 +4,9 @@
 // the data communication's two cloud-share operations, which always allow the use of a data set.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +25,66 @@ class TfmDataTusin final : public ModuleForm {
   int CloudShareSend(const std::string& dataFolder);
 };
 
+/// Where the communication settings keep the cloud line of a data set (the program supplies
+/// it; each function reports its own failure).
+struct CloudLineStore {
+  /// Whether a cloud line is set for the data set in `folder`; nullopt when it cannot be read.
+  std::function<std::optional<bool>(const std::string& folder)> read;
+  /// Sets or clears it; false when it could not be written.
+  std::function<bool(const std::string& folder, bool on)> write;
+};
+
+class TfrmTusinSettei;
+
+/// The window of the communication settings: the data set's folder and the cloud line.
+class TusinSetteiView {
+ public:
+  virtual ~TusinSetteiView() = default;
+  virtual BsdiView& bsdiView() = 0;
+  virtual void setDataFolder(const std::string& folder) = 0;
+  virtual void setCloudLine(bool on) = 0;
+  virtual bool cloudLine() const = 0;
+  /// Closes the window with the modal result.
+  virtual void closeWith(int modalResult) = 0;
+};
+
+inline constexpr const char* kTusinSetteiNoData = "通信設定を行うデータが指定されていません。";
+
 /// "通信設定". With "SyoriType=1" and "DataDir=<folder>" it is the cloud-share settings of
-/// that data set; its modal result is 1 when the operator set a cloud line.
+/// that data set: the window shows whether a cloud line is set and OK stores the choice.
+/// CloudLineSet() then tells what is set, however the window closed. Built without a store
+/// (a plain window) it sets nothing and reports no cloud line.
 class TfrmTusinSettei final : public ModuleForm {
  public:
+  using ViewFactory = std::function<std::unique_ptr<TusinSetteiView>(TfrmTusinSettei&)>;
+
   TfrmTusinSettei(BsdiServices services, const ModuleViewFactory& makeView);
+  TfrmTusinSettei(BsdiServices services, CloudLineStore store, const ViewFactory& makeView);
+  ~TfrmTusinSettei() override;
+
+  /// With a store: refuses (-1) without DataDir or when the setting cannot be read; else the
+  /// window's modal result (1 OK, 2 cancelled).
+  int Execute(bool modal) override;
   /// Whether an operator of processing level `jobLevel` may start the module with `params`.
   /// The settings are allowed from the level set with setMinimumLevel (0: every level); an
   /// administrator (level 9) is never refused.
   bool MayStart(const std::vector<std::string>& params, int jobLevel) const;
   void setMinimumLevel(int level) { m_minimumLevel = level; }
 
+  // Buttons of the window.
+  /// Stores the choice (a failed write keeps the window open) and closes with OK.
+  void OkButton();
+  void CancelButton();
+
+  /// Whether a cloud line is set for the data set now.
+  bool CloudLineSet() const { return m_cloudLine.value_or(false); }
+
  private:
   int m_minimumLevel = 0;
+  CloudLineStore m_store;
+  std::unique_ptr<TusinSetteiView> m_view;
+  std::string m_folder;
+  std::optional<bool> m_cloudLine;
 };
 
 /// "Web会議設定".
@@ -59,6 +109,10 @@ struct LibraryModuleDeps {
   ProcHistoryStore* history = nullptr;
   /// The logged-on operator's code, read when a module is created; may be null.
   const int* opCode = nullptr;
+  /// The communication settings' cloud lines and their window; without both the module has a
+  /// plain window of `makeView` and sets nothing.
+  CloudLineStore cloudLines = {};
+  TfrmTusinSettei::ViewFactory makeTusinSetteiView = {};
 };
 
 /// Reserves "QvDataSenkaku" and registers "QvDataTusin", "QvTusinSettei",

@@ -9,6 +9,7 @@
 #include "data/data_module.h"
 #include "data/data_set_held.h"
 #include "data/data_set_rights.h"
+#include "data/report_failure.h"
 #include "data/schema_installer.h"
 #include "data/system_def.h"
 #include "platform/ascii_text.h"
@@ -50,6 +51,8 @@ constexpr Color kRed = 0x0000FF;
 constexpr Color kServerOddRow = 0xFFF0E1;
 constexpr Color kServerCurrentText = 0x804000;
 constexpr int kRowsAboveCurrent = 6;
+constexpr const char* kPlaceListLogName = "TDataSentakuBox.SetDataPlace";
+constexpr const char* kMsgPlaceListFailed = "データの場所の取得に失敗しました。";
 
 const char* const kHeaders[kSentakuColumns] = {"No",   "コード", "ｸﾗｳﾄﾞ", "データ名  ", "会計年度", "会計期間",
                                                "データフォルダ", "バージョン", "鍵", "共有", "", "", "", "",
@@ -911,6 +914,24 @@ void TDataSentakuBox::PlaceChanged(int index) {
   const std::int32_t rec = DataPlaceRecAt(m_places, index);
   if (rec < 0) return;
   m_place = rec;
+  ReadList();
+}
+
+void TDataSentakuBox::PlaceSettingsButton() {
+  if (!server() || !m_deps.placeSettings) return;
+  m_deps.placeSettings(m_place);
+  try {
+    m_places = ReadDataPlaces(m_deps.dm, true);
+  } catch (const std::exception& e) {
+    ReportFailure(m_deps.dm, e, kPlaceListLogName, kMsgPlaceListFailed);
+    return;
+  }
+  int index = DataPlaceIndexOf(m_places, m_place);
+  const bool gone = index < 0;
+  if (gone) index = 0;
+  m_view->setPlaces(DataPlaceNames(m_places), index);
+  if (!gone) return;
+  m_place = std::max(0, DataPlaceRecAt(m_places, index));
   ReadList();
 }
 

@@ -157,6 +157,9 @@ class TDataSentakuBox final : public ModuleForm {
     /// The communication settings window for a working folder; empty: the cloud button does
     /// nothing.
     std::function<CloudSettingsAnswer(const std::string& folder)> cloudSettings = {};
+    /// "設定" in the server modes: the data place dialog, with the place shown current. Empty:
+    /// the button does nothing.
+    std::function<void(std::int32_t shownPlace)> placeSettings = {};
     /// The library periphery of the maintenance functions (module calls, cloud receive,
     /// consolidation control); empty slots do nothing.
     MaintenancePeriphery periphery = {};
@@ -195,6 +198,12 @@ class TDataSentakuBox final : public ModuleForm {
   void SearchCancelButton();
   void InfoButton();
   void PlaceChanged(int index);
+  /// "設定" (server modes): the data place dialog. The dialog writes every change at once, so
+  /// the place box is filled again however it closed; when the place shown is gone the first
+  /// place is shown.
+  void PlaceSettingsButton();
+  /// The REC of the data place shown (server modes).
+  std::int32_t ShownPlace() const { return m_place; }
   void AutoSyncChanged(bool checked);
   /// "共有取得": binds a blank own row to an area, or fetches a shared row.
   void FetchButton();

@@ -49,50 +49,68 @@ class Holder final {
   int m_release = -1;
 };
 
+using Acquire = std::optional<NamedMutex> (*)(UiPort&, const std::string&);
+
+// The wizard and the data selection program each refuse to start while another process holds
+// a lock they must not run beside, with that lock's message; once it has ended they start and
+// hold their own lock.
 TEST(ProgramEntry, RefusesWhileAnotherProcessHoldsALock) {
   struct Row {
+    const char* program;
+    Acquire acquire;
     const char* mutex;
     const char* message;
   };
   const Row rows[] = {
-      {kProductMutex, msg::kProductRunning},
-      {kToolsMutex, msg::kToolsRunning},
-      {kWizardMutex, msg::kAlreadyRunning},
+      {"wizard", &AcquireInstance, kProductMutex, msg::kProductRunning},
+      {"wizard", &AcquireInstance, kToolsMutex, msg::kToolsRunning},
+      {"wizard", &AcquireInstance, kWizardMutex, msg::kAlreadyRunning},
+      {"data selection", &AcquireToolsInstance, kProductMutex, msg::kProductRunning},
+      {"data selection", &AcquireToolsInstance, kToolsMutex, msg::kAlreadyRunning},
+      {"data selection", &AcquireToolsInstance, kWizardMutex, msg::kWizardRunning},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.mutex);
+    SCOPED_TRACE(std::string(row.program) + " beside " + row.mutex);
     testing::TempDir dir;
     testing::ScriptedUi ui;
     {
       Holder other(dir.path(), row.mutex);
-      EXPECT_FALSE(AcquireInstance(ui, dir.path()));
+      EXPECT_FALSE(row.acquire(ui, dir.path()));
     }
     EXPECT_EQ(ui.lines(), std::vector<std::string>{std::string("information: ") + row.message});
-    // Once the other process has ended, the wizard starts and holds its own lock.
     ui.clear();
-    auto held = AcquireInstance(ui, dir.path());
+    auto held = row.acquire(ui, dir.path());
     EXPECT_TRUE(held);
     EXPECT_TRUE(ui.lines().empty());
   }
 }
 
-TEST(ProgramEntry, ASecondWizardIsRefusedWhileTheFirstRuns) {
+// While this process holds the lock of the first program, the start of `second` in a process
+// of its own is refused with `message`.
+void expectRefusedInAnotherProcess(Acquire first, Acquire second, const char* message) {
   testing::TempDir dir;
   testing::ScriptedUi ui;
-  auto first = AcquireInstance(ui, dir.path());
-  ASSERT_TRUE(first);
+  auto held = first(ui, dir.path());
+  ASSERT_TRUE(held);
   pid_t pid = fork();
   if (pid == 0) {
-    // The second start, in its own process, must see the lock of the first.
-    testing::ScriptedUi second;
-    const bool refused = !AcquireInstance(second, dir.path()) && second.lines().size() == 1 &&
-                         second.lines()[0] == std::string("information: ") + msg::kAlreadyRunning;
+    testing::ScriptedUi other;
+    const bool refused = !second(other, dir.path()) && other.lines().size() == 1 &&
+                         other.lines()[0] == std::string("information: ") + message;
     _exit(refused ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ProgramEntry, ASecondWizardIsRefusedWhileTheFirstRuns) {
+  expectRefusedInAnotherProcess(&AcquireInstance, &AcquireInstance, msg::kAlreadyRunning);
+}
+
+TEST(ProgramEntry, TheWizardIsRefusedWhileTheDataProgramHoldsTheToolsLock) {
+  expectRefusedInAnotherProcess(&AcquireToolsInstance, &AcquireInstance, msg::kToolsRunning);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(StartUp, FirstStartWritesTheInitialSettingsFileAndFillsTheEnvironment) {
       {"ExeDir", sys.ExeDir, base + "/bin"},
       {"BaseDir", sys.BaseDir, base},
       {"PrintDir", sys.PrintDir, base + "/print"},
-      {"HelpDir", sys.HelpDir, base + "/help"},
+      {"HelpDir", sys.HelpDir, base + "/bin/help"},
       {"SqlDir", sys.SqlDir, base + "/sql"},
       {"CommonDir", sys.CommonDir, common},
       {"IniDir", sys.IniDir, common + "/ini"},

@@ -1,6 +1,9 @@
 // The library's real dialogs on the offscreen platform: the message boxes, the input box, the
 // progress window and a module window, each driven with QTest and kept as a screenshot in the
 // artifacts folder.
+#include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include "library/forms/message_box_dialog.h"
 #include "library/forms/module_dialog.h"
 #include "library/forms/qt_ui_port.h"
+#include "library/forms/tusin_settei_dialog.h"
 #include "library/forms/which_data_set_box.h"
 #include "library/module_registry.h"
 #include "library/periphery_modules.h"
@@ -469,6 +473,89 @@ class LibraryDialogsTest : public QObject {
     QCOMPARE(registry.KeptCount(), std::size_t{0});
     QCOMPARE(ui.lines(), (std::vector<std::string>{
                              "error: 処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。"}));
+  }
+
+  // The communication settings show a data set's cloud line and store what the box says on OK
+  // (only when it changed); Esc stores nothing; a failed write keeps the window open; without a
+  // data folder or a readable setting the window does not open.
+  void theCommunicationSettingsSetTheCloudLine() {
+    testing::ScriptedUi ui;
+    HostQueryFn host = [](int, const std::string&) { return 0; };
+    std::map<std::string, bool> lines{{"/data/0001", false}};
+    std::vector<std::string> writes;
+    bool writeFails = false;
+    LibraryModuleDeps deps{ui, host, &MakeModuleDialog};
+    deps.cloudLines.read = [&](const std::string& folder) -> std::optional<bool> {
+      const auto it = lines.find(folder);
+      if (it == lines.end()) return std::nullopt;
+      return it->second;
+    };
+    deps.cloudLines.write = [&](const std::string& folder, bool on) {
+      writes.push_back(folder + (on ? "=1" : "=0"));
+      if (writeFails) return false;
+      lines[folder] = on;
+      return true;
+    };
+    deps.makeTusinSetteiView = &TusinSetteiDialog::create;
+    ModuleRegistry registry;
+    RegisterLibraryModules(registry, deps);
+    const auto open = [&](const std::string& folder, const std::function<void(TusinSetteiDialog&)>& step) {
+      std::unique_ptr<LibraryModule> module = registry.CreateModuleByName("QvTusinSettei");
+      auto* settings = dynamic_cast<TfrmTusinSettei*>(module.get());
+      if (settings == nullptr) return std::pair<int, bool>{-2, false};
+      settings->SetParams({"SyoriType=1", "DataDir=" + folder, "FormStyle=2"});
+      QTimer::singleShot(0, [step] {
+        auto* d = dynamic_cast<TusinSetteiDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d != nullptr);
+        step(*d);
+        if (d->isVisible()) d->reject();
+      });
+      const int result = settings->Execute(true);
+      return std::pair<int, bool>{result, settings->CloudLineSet()};
+    };
+    // Ticked and confirmed with F12: the line is set.
+    auto r = open("/data/0001", [](TusinSetteiDialog& d) {
+      QCOMPARE(d.windowTitle(), QStringLiteral("通信設定"));
+      QVERIFY(!d.cloudLineBox()->isChecked());
+      QTest::keyClick(d.cloudLineBox(), Qt::Key_Space);
+      saveShot(d, QStringLiteral("module-tusin-settei.png"));
+      QTest::keyClick(&d, Qt::Key_F12);
+    });
+    QCOMPARE(r.first, 1);
+    QVERIFY(r.second);
+    QCOMPARE(writes, std::vector<std::string>{"/data/0001=1"});
+    // Untick, then Esc: nothing is written and the line stays set.
+    r = open("/data/0001", [](TusinSetteiDialog& d) {
+      QVERIFY(d.cloudLineBox()->isChecked());
+      QTest::keyClick(d.cloudLineBox(), Qt::Key_Space);
+      QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QCOMPARE(r.first, 2);
+    QVERIFY(r.second);
+    QCOMPARE(writes.size(), std::size_t{1});
+    // OK without a change writes nothing.
+    r = open("/data/0001", [](TusinSetteiDialog& d) { QTest::keyClick(&d, Qt::Key_F12); });
+    QCOMPARE(r.first, 1);
+    QCOMPARE(writes.size(), std::size_t{1});
+    // A write that fails keeps the window open and the line as it was.
+    writeFails = true;
+    r = open("/data/0001", [](TusinSetteiDialog& d) {
+      QTest::keyClick(d.cloudLineBox(), Qt::Key_Space);
+      QTest::keyClick(&d, Qt::Key_F12);
+      QVERIFY(d.isVisible());
+    });
+    QCOMPARE(r.first, 2);
+    QVERIFY(r.second);
+    // No data folder, or one whose setting cannot be read: refused before a window opens.
+    std::unique_ptr<LibraryModule> module = registry.CreateModuleByName("QvTusinSettei");
+    auto* settings = dynamic_cast<TfrmTusinSettei*>(module.get());
+    QVERIFY(settings != nullptr);
+    settings->SetParams({"SyoriType=1", "FormStyle=2"});
+    QCOMPARE(settings->Execute(true), -1);
+    settings->SetParams({"SyoriType=1", "DataDir=/data/unknown", "FormStyle=2"});
+    QCOMPARE(settings->Execute(true), -1);
+    QVERIFY(!settings->CloudLineSet());
+    QCOMPARE(ui.lines(), std::vector<std::string>{std::string("error: ") + kTusinSetteiNoData});
   }
 
   void theSaveBoxTakesAFolderFromTheHistoryOrTheChooser() {

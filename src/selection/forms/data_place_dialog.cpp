@@ -1,5 +1,6 @@
 #include "selection/forms/data_place_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +23,13 @@ void setKey(QPushButton* button, const char* prefix, const char* action, bool en
 }
 
 }  // namespace
+
+void DataPlaceDialog::Run(TDM& dm, UiPort& ui, std::int32_t shownPlace) {
+  TDataPlaceBoxPresenter presenter(dm, ui, shownPlace);
+  if (!presenter.load()) return;
+  DataPlaceDialog view(presenter, QApplication::activeModalWidget());
+  (void)presenter.execute(view);
+}
 
 DataPlaceDialog::DataPlaceDialog(TDataPlaceBoxPresenter& presenter, QWidget* parent)
     : QDialog(parent), m_presenter(presenter) {

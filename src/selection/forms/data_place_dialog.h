@@ -3,6 +3,8 @@
 // key and the row changes are handed to the presenter, which decides everything.
 #pragma once
 
+#include <cstdint>
+
 #include <QDialog>
 
 #include "selection/data_place_box_view.h"
@@ -12,13 +14,19 @@ class QTableWidget;
 
 namespace zr {
 
+class TDM;
 class TDataPlaceBoxPresenter;
+class UiPort;
 
 class DataPlaceDialog final : public QDialog, public TDataPlaceBoxView {
   Q_OBJECT
 
  public:
   explicit DataPlaceDialog(TDataPlaceBoxPresenter& presenter, QWidget* parent = nullptr);
+
+  /// The data place dialog over the window now active, with the place `shownPlace` current
+  /// (the data selection's "設定"). A failed read was reported; nothing is shown then.
+  static void Run(TDM& dm, UiPort& ui, std::int32_t shownPlace);
 
   void setRows(const std::vector<DataPlaceGridRow>& rows) override;
   void setCurrentRow(int row) override;

@@ -70,15 +70,20 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   m_refresh = new QPushButton(QStringLiteral("更新"), this);
   m_placeLabel = new QLabel(QStringLiteral("データの場所:"), this);
   m_places = new QComboBox(this);
+  m_places->setObjectName(QStringLiteral("places"));
+  m_placeSettings = new QPushButton(QStringLiteral("設定"), this);
+  m_placeSettings->setObjectName(QStringLiteral("placeSettings"));
+  m_placeSettings->setToolTip(QStringLiteral("データの場所を作成、名称変更、削除、並べ替えします。"));
   m_fetch = new QPushButton(QStringLiteral("共有取得"), this);
   m_store = new QPushButton(QStringLiteral("共有保管"), this);
   m_cloud = new QPushButton(QStringLiteral("ｸﾗｳﾄﾞ"), this);
   m_autoSync = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"), this);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_searchCancel, m_info, m_refresh, m_placeLabel, m_places})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{m_search, m_searchCancel, m_info, m_refresh, m_placeLabel, m_places, m_placeSettings})
     tools->addWidget(w);
   tools->addStretch(1);
   for (QWidget* w : std::initializer_list<QWidget*>{m_autoSync, m_fetch, m_store, m_cloud}) tools->addWidget(w);
-  for (QPushButton* b : {m_search, m_searchCancel, m_info, m_refresh, m_fetch, m_store, m_cloud}) {
+  for (QPushButton* b : {m_search, m_searchCancel, m_info, m_refresh, m_placeSettings, m_fetch, m_store, m_cloud}) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
   }
@@ -96,6 +101,10 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
   connect(m_searchCancel, &QPushButton::clicked, this, [this] { m_box.SearchCancelButton(); });
   connect(m_info, &QPushButton::clicked, this, [this] { m_box.InfoButton(); });
   connect(m_refresh, &QPushButton::clicked, this, [this] { m_box.RefreshButton(); });
+  connect(m_placeSettings, &QPushButton::clicked, this, [this] {
+    m_box.PlaceSettingsButton();
+    m_grid->setFocus();
+  });
   connect(m_fetch, &QPushButton::clicked, this, [this] { m_box.FetchButton(); });
   connect(m_store, &QPushButton::clicked, this, [this] { m_box.StoreButton(); });
   connect(m_cloud, &QPushButton::clicked, this, [this] { m_box.CloudButton(); });
@@ -177,6 +186,7 @@ void DataSentakuDialog::setPlaces(const std::vector<std::string>& names, int cur
   m_places->setCurrentIndex(current);
   m_places->setVisible(!names.empty());
   m_placeLabel->setVisible(!names.empty());
+  m_placeSettings->setVisible(!names.empty());
 }
 
 void DataSentakuDialog::setAutoSync(bool visible, bool checked) {

@@ -58,6 +58,9 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   QTableView* grid() const { return m_grid; }
   QStandardItemModel* model() const { return m_model; }
   QPushButton* keyButton(SentakuKey key) const { return m_keys[static_cast<std::size_t>(key)]; }
+  QComboBox* placeBox() const { return m_places; }
+  QPushButton* placeSettingsButton() const { return m_placeSettings; }
+  QPushButton* cloudButton() const { return m_cloud; }
 
   void reject() override;
 
@@ -84,6 +87,7 @@ class DataSentakuDialog final : public BsdiDialog, public TDataSentakuBoxView {
   QCheckBox* m_autoSync = nullptr;
   QLabel* m_placeLabel = nullptr;
   QComboBox* m_places = nullptr;
+  QPushButton* m_placeSettings = nullptr;
   std::unique_ptr<SentakuSearchBox> m_searchBox;
   SentakuGridLayout m_layout;
   std::vector<SentakuGridRow> m_rows;

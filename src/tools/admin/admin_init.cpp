@@ -9,6 +9,7 @@
 #include "data/fb_transaction.h"
 #include "data/schema_installer.h"
 #include "platform/ascii_text.h"
+#include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "tools/admin/admin_context.h"
 #include "tools/admin/admin_error.h"
@@ -173,6 +174,24 @@ AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::o
         << " on the server.\n";
   }
   return after;
+}
+
+void printHowToStart(const AdminContext& ctx, std::ostream& out) {
+  // A program outside the system's program folder is named by its path beside this one.
+  std::string prefix;
+  const fs::path self(ctx.env->programPath());
+  const fs::path folder = self.parent_path();
+  std::error_code ec;
+  if (!folder.empty() && folder != fs::path("/usr/bin") && fs::exists(folder / "zeimon-data", ec))
+    prefix = folder.string() + "/";
+  // The folders of this set-up, when they are not the programs' defaults.
+  std::string vars;
+  for (const char* name : {"ZEIMON_COMMON_APPDATA", "ZEIMON_REGISTRY"}) {
+    if (const auto value = ctx.env->variable(name); value && !value->empty()) vars += std::string(name) + "=" + *value + " ";
+  }
+  out << "Start the programs (log on with an operator code and password):\n"
+      << "  " << vars << prefix << "zeimon-rendo    連動ﾃﾞｰﾀの作成: the intermediate file of a data set\n"
+      << "  " << vars << prefix << "zeimon-data     データの選択: save, restore, copy, create and delete data sets\n";
 }
 
 }  // namespace zr::admin

@@ -29,6 +29,11 @@ struct InitOptions {
 /// settings file was written (its SYSDIR decides where the system database lies).
 AdminContext runInit(const AdminContext& ctx, const InitOptions& options, std::ostream& out);
 
+/// How to start the programs on what was just set up: the wizard and the data selection, with
+/// the environment variables of a folder other than the default one, and their paths when
+/// they are not installed.
+void printHowToStart(const AdminContext& ctx, std::ostream& out);
+
 /// The registry key of the product version `version` ("14.2.0" gives ...\LUMINA1400).
 std::string productRegistryKey(const AdminContext& ctx, const std::string& version);
 

@@ -253,7 +253,8 @@ int runInitCommand(const Options& o, const Environment& env, CommandIo& io) {
   const AdminContext ctx = resolveAdminContext(env);
   options.adminPassword = password(o, "admin-password", kAdminPasswordVariable, env, io.passwords,
                                    "Password of the administrator (operator " + std::to_string(options.adminCode) + ")");
-  runInit(ctx, options, io.out);
+  const AdminContext after = runInit(ctx, options, io.out);
+  printHowToStart(after, io.out);
   return 0;
 }
 
@@ -364,6 +365,7 @@ int runDemoCommand(const Options& o, const Environment& env, CommandIo& io) {
                                         "Password of operators 11 and 12");
   }
   loadDemo(ctx, options, io.out);
+  printHowToStart(ctx, io.out);
   return 0;
 }
 

@@ -139,6 +139,23 @@ TEST_F(CommandLineDbTest, PasswordsComeFromTheOptionTheEnvironmentOrTheTerminal)
             (Rows{"10|管理者|9", "11|経理 花子|5", "12|入力 次郎|0", "14|四郎|0"}));
 }
 
+// After init the administrator learns how to start the programs on this set-up: the
+// folders' variables, and the programs beside zeimon-admin when they are not installed.
+TEST_F(CommandLineDbTest, InitSaysHowToStartTheWizardAndTheDataSelection) {
+  dir().write("bin/zeimon-data", "");
+  FakePasswords passwords;
+  env().variables["ZEIMON_ADMIN_PASSWORD"] = "kanri-pass";
+  const Outcome o = run({"init"}, env(), passwords);
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string vars = "ZEIMON_COMMON_APPDATA=" + dir().file("common") + " ZEIMON_REGISTRY=" +
+                           dir().file("etc/registry.ini") + " " + dir().file("bin") + "/";
+  const std::string tail = "Start the programs (log on with an operator code and password):\n"
+                           "  " + vars + "zeimon-rendo    連動ﾃﾞｰﾀの作成: the intermediate file of a data set\n"
+                           "  " + vars + "zeimon-data     データの選択: save, restore, copy, create and delete data sets\n";
+  ASSERT_GE(o.out.size(), tail.size());
+  EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail) << o.out;
+}
+
 TEST_F(CommandLineDbTest, CreatesADataSetAndAddsAnAsset) {
   const AdminContext ctx = initialise();
   logOnAsAdministrator();

@@ -18,60 +18,18 @@
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "testsupport/firebird_server.h"
+#include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_files.h"
 #include "tools/export/console_ui.h"
 #include "tools/export/headless_export.h"
 
-extern char** environ;
-
 namespace zr {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string err;
-  std::string out;
-};
-
-std::string binDir() { return std::string(std::getenv("ZR_BUILD_DIR")) + "/bin"; }
-
+using testing::ProgramRun;
 // Runs a program of the build with extra environment variables; standard error is captured.
-ProgramRun run(const std::string& program, const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
-        const std::string& errFile) {
-  std::vector<std::string> envs;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    if (vars.count(entry.substr(0, entry.find('='))) == 0) envs.push_back(entry);
-  }
-  for (const auto& [k, v] : vars) envs.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : envs) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string path = binDir() + "/" + program;
-  std::vector<std::string> argStore{path};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string outFile = errFile + ".out";
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  ProgramRun r;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.err = testing::fileBytes(errFile);
-  r.out = testing::fileBytes(outFile);
-  return r;
-}
+constexpr auto& run = testing::RunBuiltProgram;
 
 // One demo environment for all tests of this program (zeimon-admin demo takes seconds).
 class HeadlessExportTest : public ::testing::Test {
