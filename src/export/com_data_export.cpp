@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "export/data_export_error.h"
@@ -289,5 +290,7 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) {
   }
   throw EDataExportError(kMsgUnknownGyoumuPrefix, kDetailUnknownGyoumuPrefix, kErrUnknownGyoumuPrefix);
 }
+
+void TComDataExport::MakeTotals() { throw std::logic_error("export job: this target takes no totals"); }
 
 }  // namespace zr

@@ -13,6 +13,7 @@
 namespace zr {
 
 class Environment;
+class RegisterTotals;
 class TXmlSaveDoc;
 
 /// Identity of this program's target and the product version it needs.
@@ -95,6 +96,12 @@ class TComDataExport {
   void SetBasicNode(TXmlSaveDoc& doc);
   /// Writes the DATA node of the target; EDataExportError when there is nothing to write.
   virtual void WriteDataNode(TXmlSaveDoc& doc) = 0;
+  /// Reads what WriteDataNode would write and keeps its totals (LastTotals), writing nothing;
+  /// the same errors. A target without totals: std::logic_error.
+  virtual void MakeTotals();
+  /// The totals of the last WriteDataNode or MakeTotals whose reading went through; null
+  /// before one did, and for a target without totals.
+  virtual const RegisterTotals* LastTotals() const { return nullptr; }
 
   /// One string value of the accounting product's registry key: the last subkey (in listing
   /// order) whose lower-case name contains the lower-case product code followed by the major

@@ -46,6 +46,12 @@ inline constexpr char kMsgEmptyPrintName[] = "決算書項目で空の印刷名�
 inline constexpr int kErrAssetReadFailed = 7;
 inline constexpr char kMsgAssetReadFailed[] = "減価償却資産の取得に失敗しました。";
 
+/// The file read back before its save does not carry the totals of the rows written into it,
+/// or cannot be read; the detail names the difference or what could not be read.
+inline constexpr int kErrFileCheckFailed = 8;
+inline constexpr char kMsgFileTotalsDiffer[] = "作成した中間ファイルの合計が会計データと一致しません。";
+inline constexpr char kMsgFileUnreadable[] = "作成した中間ファイルを読み返せません。";
+
 /// The detail of kErrNoAcquisitionDate for one asset: "資産名:" followed by its name.
 std::string noAcquisitionDateDetail(std::string_view assetName);
 

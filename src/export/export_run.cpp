@@ -23,6 +23,19 @@ constexpr char kMsgControlCharactersReplaced[] =
 // Codes that stop the run with information rather than as a failure.
 bool isInformational(int code) { return code == kErrNoAssets || code == kErrStopWithInformation; }
 
+// Shows the error that stopped a run: an information box for the informational codes, an
+// error box for the others.
+ExportOutcome reportStop(const EDataExportError& e, UiPort& ui, ProgressWindow* progress) {
+  if (progress != nullptr) progress->setAnimeActive(false);
+  const std::string text = std::string(e.what()) + "\r" + e.Detail + "\r";
+  if (isInformational(e.Code)) {
+    ui.messageBox(MessageKind::Information, text, MessageButtons::Ok);
+    return ExportOutcome::Stopped;
+  }
+  ui.messageBox(MessageKind::Error, text, MessageButtons::Ok);
+  return ExportOutcome::Failed;
+}
+
 }  // namespace
 
 ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
@@ -38,14 +51,16 @@ ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progres
       ui.warning(Format(kMsgControlCharactersReplaced, {std::to_string(doc.ReplacedControlCharacters())}));
     return ExportOutcome::Created;
   } catch (const EDataExportError& e) {
-    if (progress != nullptr) progress->setAnimeActive(false);
-    const std::string text = std::string(e.what()) + "\r" + e.Detail + "\r";
-    if (isInformational(e.Code)) {
-      ui.messageBox(MessageKind::Information, text, MessageButtons::Ok);
-      return ExportOutcome::Stopped;
-    }
-    ui.messageBox(MessageKind::Error, text, MessageButtons::Ok);
-    return ExportOutcome::Failed;
+    return reportStop(e, ui, progress);
+  }
+}
+
+ExportOutcome RunTotals(TComDataExport& job, UiPort& ui, ProgressWindow* progress) {
+  try {
+    job.MakeTotals();
+    return ExportOutcome::Created;
+  } catch (const EDataExportError& e) {
+    return reportStop(e, ui, progress);
   }
 }
 

@@ -23,4 +23,9 @@ enum class ExportOutcome {
 /// Created, Stopped or Failed; the writer's failures are thrown.
 [[nodiscard]] ExportOutcome RunExport(TComDataExport& job, UiPort& ui, ProgressWindow* progress);
 
+/// The export's reading without a file: the job takes the totals of the DATA node it would
+/// write (job.LastTotals()). The outcomes, boxes and messages are RunExport's; Created means
+/// the totals were taken.
+[[nodiscard]] ExportOutcome RunTotals(TComDataExport& job, UiPort& ui, ProgressWindow* progress);
+
 }  // namespace zr

@@ -18,12 +18,6 @@ void resetRow(std::vector<std::string>& out, std::size_t width) {
   for (std::string& s : out) s.clear();
 }
 
-void requireAcquisitionDate(const KsSisanRow& row) {
-  if (row.SYUTODATE.isZero()) {
-    throw EDataExportError(kMsgNoAcquisitionDate, noAcquisitionDateDetail(row.MEISYOU), kErrNoAcquisitionDate);
-  }
-}
-
 // Era name, era year, month and day of SYUTODATE at `at` .. `at + 3`.
 void putEraDate(const KsSisanRow& row, const GenkaContext& ctx, std::vector<std::string>& out, std::size_t at) {
   const TWarekiRec w = eraDate(row, ctx);
@@ -41,6 +35,12 @@ void putNamePieces(std::string_view name, std::vector<std::string>& out, std::si
 }
 
 }  // namespace
+
+void requireAcquisitionDate(const KsSisanRow& row) {
+  if (row.SYUTODATE.isZero()) {
+    throw EDataExportError(kMsgNoAcquisitionDate, noAcquisitionDateDetail(row.MEISYOU), kErrNoAcquisitionDate);
+  }
+}
 
 void fillTeigakuRow(const KsSisanRow& row, const GenkaContext& ctx, std::vector<std::string>& out) {
   resetRow(out, kTeigakuItemCount);

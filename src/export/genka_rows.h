@@ -14,6 +14,10 @@
 
 namespace zr {
 
+/// The check of every schedule that shows the acquisition date (all but the lump sum):
+/// EDataExportError code 4 when SYUTODATE is 0.
+void requireAcquisitionDate(const KsSisanRow& row);
+
 /// Straight line (method 1, 61 items).
 void fillTeigakuRow(const KsSisanRow& row, const GenkaContext& ctx, std::vector<std::string>& out);
 /// Declining balance (method 2, 69 items).

@@ -1,9 +1,11 @@
 // THojinZeiGenka19DataMake: the loader of this program's DATA node. It reads the asset register
-// (KS_SISAN with KAMOKUMST) method by method on the data module's IBTransactionDAT and streams
-// each schedule's rows into the document as they are read, so its memory does not grow with the
-// register. MakeData reports a reading failure itself (error box) and returns status 16; errors
-// of the writer pass through. It borrows the data module and the UI port (they must outlive it)
-// and copies the data-set values and eras.
+// (KS_SISAN with KAMOKUMST) method by method on the data module's IBTransactionDAT, on the
+// calling thread, and hands the assets in batches to a second thread that turns them into the
+// schedules' texts, takes their totals and writes them into the document; a bounded queue
+// between the two keeps memory flat whatever the size of the register. MakeData reports a
+// reading failure itself (error box) and returns status 16; errors of the writer pass through.
+// It borrows the data module and the UI port (they must outlive it) and copies the data-set
+// values and eras.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "data/acc_helpers.h"
 #include "export/data_maker.h"
 #include "export/genka_context.h"
+#include "export/schedule_totals.h"
 
 namespace zr {
 
@@ -62,8 +65,22 @@ class THojinZeiGenka19DataMake final : public IDataMaker {
   /// and were not read yet are read too, and the first failure in that order is the one
   /// reported; a writer error is raised only when the whole register read without failure.
   /// After status 16 or a writer error the document holds a partial DATA node and must not be
-  /// saved (the export job never saves it).
+  /// saved (the export job never saves it). The file is read back as it is written
+  /// (TXmlSaveDoc::ReadBackWhileWriting): after status 1 or 3, when the totals of the saved
+  /// file differ from Totals() (or it cannot be read) the save stops with EDataExportError
+  /// code 8 and nothing is saved.
   int MakeData(TXmlSaveDoc& doc) override;
+  /// MakeData's reading, statuses and reports, with the rows turned into texts and totalled
+  /// but written nowhere.
+  int MakeTotals() override;
+  /// The totals of the rows of the last MakeData or MakeTotals; after status 16 those of the
+  /// rows handed over before the failure.
+  const RegisterTotals* Totals() const override { return &m_totals; }
+
+  /// Called on the writing thread with each detail row's texts after they were totalled and
+  /// before they are written; it may change them. Tests stand a writer fault in here.
+  using FormattedRowHook = std::function<void(int section, std::vector<std::string>& values)>;
+  void setFormattedRowHook(FormattedRowHook hook) { m_formattedRowHook = std::move(hook); }
 
   std::string GetSectionName(int section) const;
   std::string GetRowName(int section, int kind) const;
@@ -71,7 +88,8 @@ class THojinZeiGenka19DataMake final : public IDataMaker {
   // The read operations: each hands one row per asset to `rows` (none when null) in the order
   // KANRI, REC and returns the number of assets read; FStatus becomes 1 when at least one asset
   // was read. IBTransactionDAT must be active. They throw DbError for database errors and
-  // EDataExportError code 4 for an asset without acquisition date.
+  // EDataExportError code 4 for an asset without acquisition date. They run on the calling
+  // thread alone.
   std::size_t ReadTeigaku(ScheduleRowSink* rows);   ///< method 1
   std::size_t ReadTeiritu(ScheduleRowSink* rows);   ///< method 2
   std::size_t ReadKintou(ScheduleRowSink* rows);    ///< method 3
@@ -84,7 +102,12 @@ class THojinZeiGenka19DataMake final : public IDataMaker {
   std::vector<std::string> FIkkatuToukiValues;  ///< empty until ReadIkkatu read an asset
 
  private:
-  std::size_t read(const GenkaSchedule& schedule, ScheduleRowSink* rows);
+  class Pipeline;
+  template <typename Target>
+  std::size_t read(const GenkaSchedule& schedule, Target& target);
+  std::size_t readInto(const GenkaSchedule& schedule, ScheduleRowSink* rows);
+  /// MakeData and MakeTotals: the reading on this thread, the rows into `doc` (none when null).
+  int make(TXmlSaveDoc* doc);
   /// Counts the assets the six reads will hand over; 0 when the count fails (it only informs).
   std::uint64_t countAssets();
   /// Commits a transaction started by MakeData after a reading failure; when even that fails
@@ -96,6 +119,8 @@ class THojinZeiGenka19DataMake final : public IDataMaker {
   GenkaContext m_ctx;
   UiPort& m_ui;
   ExportProgress m_progress;
+  RegisterTotals m_totals;
+  FormattedRowHook m_formattedRowHook;
 };
 
 }  // namespace zr

@@ -10,11 +10,28 @@ THojinZeiGenkaDataExport::THojinZeiGenkaDataExport(const Environment& env, Expor
                                                    DataMakerFactory factory)
     : TComDataExport(env, std::move(setup)), m_factory(std::move(factory)) {}
 
-void THojinZeiGenkaDataExport::WriteDataNode(TXmlSaveDoc& doc) {
+std::unique_ptr<IDataMaker> THojinZeiGenkaDataExport::makeLoader() const {
   if (!m_factory) throw std::logic_error("export job: no loader for the DATA node");
-  const std::unique_ptr<IDataMaker> maker = m_factory();
+  std::unique_ptr<IDataMaker> maker = m_factory();
   if (!maker) throw std::logic_error("export job: the loader could not be made");
-  switch (maker->MakeData(doc)) {
+  return maker;
+}
+
+void THojinZeiGenkaDataExport::WriteDataNode(TXmlSaveDoc& doc) {
+  m_totals.reset();
+  const std::unique_ptr<IDataMaker> maker = makeLoader();
+  takeOutcome(*maker, maker->MakeData(doc));
+}
+
+void THojinZeiGenkaDataExport::MakeTotals() {
+  m_totals.reset();
+  const std::unique_ptr<IDataMaker> maker = makeLoader();
+  takeOutcome(*maker, maker->MakeTotals());
+}
+
+void THojinZeiGenkaDataExport::takeOutcome(const IDataMaker& maker, int status) {
+  if (status != kMakeDataReadFailed && maker.Totals() != nullptr) m_totals = *maker.Totals();
+  switch (status) {
     case kMakeDataNoAssets:
       throw EDataExportError(kMsgNoAssets, "", kErrNoAssets);
     case kMakeDataAccountTotalsFailed:

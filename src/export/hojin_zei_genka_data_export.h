@@ -1,14 +1,17 @@
 // THojinZeiGenkaDataExport: the export job of this program (target "HJ_G", prefix "HJ19").
-// Its DATA node comes from a loader made by the factory it is given; WriteDataNode turns the
-// loader's status into EDataExportError (codes 16, 1, 2, 7) and frees the loader in every case.
+// Its DATA node comes from a loader made by the factory it is given; WriteDataNode (and
+// MakeTotals, which writes nothing) turns the loader's status into EDataExportError (codes 16,
+// 1, 2, 7), keeps the loader's totals and frees the loader in every case.
 // A job without a factory, or a factory that makes no loader, is a std::logic_error.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "export/com_data_export.h"
 #include "export/data_maker.h"
+#include "export/schedule_totals.h"
 
 namespace zr {
 
@@ -22,9 +25,16 @@ class THojinZeiGenkaDataExport final : public TComDataExport {
   void setDataMakerFactory(DataMakerFactory factory) { m_factory = std::move(factory); }
 
   void WriteDataNode(TXmlSaveDoc& doc) override;
+  void MakeTotals() override;
+  const RegisterTotals* LastTotals() const override { return m_totals ? &*m_totals : nullptr; }
 
  private:
+  std::unique_ptr<IDataMaker> makeLoader() const;
+  /// Keeps the loader's totals unless its reading failed, then raises for its status.
+  void takeOutcome(const IDataMaker& maker, int status);
+
   DataMakerFactory m_factory;
+  std::optional<RegisterTotals> m_totals;
 };
 
 }  // namespace zr

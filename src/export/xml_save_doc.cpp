@@ -1,12 +1,19 @@
 #include "export/xml_save_doc.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/cp932.h"
 #include "platform/error_text.h"
@@ -16,6 +23,8 @@ namespace zr {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
+// The pieces in which the file is read back.
+constexpr std::size_t kReadBackPiece = 1024 * 1024;
 // Room for one flush's worth and the element that crosses it; a larger element grows it.
 constexpr std::size_t kBufferSize = 2 * kFlushSize;
 
@@ -229,11 +238,103 @@ TXmlSaveDoc::TXmlSaveDoc(std::string targetFile, std::string_view version, std::
   append("\"?>\n");
 }
 
+// The thread that reads the file back behind the writing: it reads what was written so far
+// with pread, hands it to the read-back and waits for more, until the writing ended.
+struct TXmlSaveDoc::Follower {
+  Follower(std::unique_ptr<ReadBack> r, int fileDescriptor) : readBack(std::move(r)), fd(fileDescriptor) {
+    thread = std::thread([this] { run(); });
+  }
+  ~Follower() { stop(true); }
+
+  /// The file holds `bytes` bytes now.
+  void wrote(std::uint64_t bytes) {
+    {
+      const std::lock_guard lock(mutex);
+      written = bytes;
+      // Woken for a good piece at a time; it reads all there is when it wakes.
+      if (written - woken < kReadBackPiece) return;
+      woken = written;
+    }
+    changed.notify_one();
+  }
+
+  /// The last byte was written: waits until everything was read; raises the reading's error.
+  void end() {
+    stop(false);
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  void stop(bool abandon) noexcept {
+    if (!thread.joinable()) return;
+    {
+      const std::lock_guard lock(mutex);
+      ended = true;
+      abandoned = abandon;
+    }
+    changed.notify_one();
+    thread.join();
+  }
+
+  void run() {
+    try {
+      const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBackPiece);
+      std::uint64_t offset = 0;
+      while (true) {
+        std::uint64_t available = 0;
+        {
+          std::unique_lock lock(mutex);
+          changed.wait(lock, [&] { return ended || written - offset >= kReadBackPiece; });
+          if (abandoned) return;
+          available = written;
+          if (available == offset && ended) return;
+        }
+        while (offset < available) {
+          const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBackPiece, available - offset));
+          const ssize_t n = ::pread(fd, buffer.get(), want, static_cast<off_t>(offset));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) {
+            throw std::runtime_error("cannot read the XML file back: " +
+                                     (n < 0 ? errnoText(errno) : std::string("it is shorter than written")));
+          }
+          readBack->bytes(std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+          offset += static_cast<std::uint64_t>(n);
+        }
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+
+  std::unique_ptr<ReadBack> readBack;
+  int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t written = 0;
+  std::uint64_t woken = 0;
+  bool ended = false;
+  bool abandoned = false;
+  std::exception_ptr failure;  // read after the join
+  std::thread thread;
+};
+
 TXmlSaveDoc::~TXmlSaveDoc() { discardTemp(); }
 
+void TXmlSaveDoc::stopReadBack() noexcept {
+  if (m_follower) m_follower->stop(true);
+}
+
 void TXmlSaveDoc::discardTemp() noexcept {
+  // The reading thread reads the file's descriptor: it stops before the file is closed.
+  stopReadBack();
   m_file.reset();
   m_finished = true;
+}
+
+void TXmlSaveDoc::ReadBackWhileWriting(std::unique_ptr<ReadBack> readBack) {
+  requireWritable();
+  if (m_follower) throw std::logic_error("XML writer for \"" + m_target + "\": the file is already read back");
+  m_follower = std::make_unique<Follower>(std::move(readBack), m_file->descriptor());
+  m_follower->wrote(m_bytesWritten);
 }
 
 void TXmlSaveDoc::requireWritable() const {
@@ -263,7 +364,9 @@ void TXmlSaveDoc::flushBuffer() {
     discardTemp();
     throw std::runtime_error(fileHead(m_target) + "に書き込めません: " + errnoText(err) + "。");
   }
+  m_bytesWritten += m_used;
   m_used = 0;
+  if (m_follower) m_follower->wrote(m_bytesWritten);
 }
 
 void TXmlSaveDoc::closeTop() {
@@ -477,6 +580,16 @@ void TXmlSaveDoc::SaveToFile() {
   closeTop();
   append("\n");
   flushBuffer();
+  if (m_follower) {
+    try {
+      m_follower->end();
+      m_follower->readBack->finish();
+    } catch (...) {
+      discardTemp();
+      throw;
+    }
+    m_follower.reset();
+  }
   // Synced, named and renamed onto the target, the folder synced after it.
   if (!m_file->commit()) {
     const int err = m_file->error();

@@ -65,8 +65,22 @@ class TXmlSaveDoc final {
   void AddTextNode(XmlNode parent, std::string_view name, std::string_view text,
                    std::string_view attrName = {}, std::string_view attrValue = {});
 
-  /// Closes every open element, flushes and syncs the temporary file and renames it onto the
-  /// target. On failure the target is untouched and the temporary file is removed.
+  /// A reader of the file as it is written. Its bytes(), on a thread of its own, is given the
+  /// file's bytes in order as they reach the file, from the first byte to the last; finish() is
+  /// called by SaveToFile after the last byte, before the file is named. An exception of either
+  /// stops the save (SaveToFile raises it; the file is discarded).
+  class ReadBack {
+   public:
+    virtual ~ReadBack() = default;
+    virtual void bytes(std::string_view bytes) = 0;
+    virtual void finish() = 0;
+  };
+  /// Starts reading the file back while it is written; once per writer.
+  void ReadBackWhileWriting(std::unique_ptr<ReadBack> readBack);
+
+  /// Closes every open element, flushes the temporary file, waits for the read-back (if any),
+  /// syncs the file and renames it onto the target. On failure (the read-back's exception
+  /// passes on unchanged) the target is untouched and the temporary file is removed.
   void SaveToFile();
   /// As SaveToFile(), for the file named at construction only (std::invalid_argument else).
   void SaveToFile(const std::string& fileName);
@@ -144,6 +158,10 @@ class TXmlSaveDoc final {
   std::unordered_map<std::string, NameEntry, NameHash, std::equal_to<>> m_names;  // by UTF-8 name
   NameEntry* m_lastName = nullptr;  // the name asked for last
   std::size_t m_replaced = 0;       // control characters written as "?"
+  struct Follower;
+  void stopReadBack() noexcept;
+  std::uint64_t m_bytesWritten = 0;  // bytes in the file so far
+  std::unique_ptr<Follower> m_follower;
 };
 
 }  // namespace zr

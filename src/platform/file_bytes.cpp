@@ -111,11 +111,12 @@ FileReplacement::FileReplacement(std::string path, std::optional<mode_t> mode)
   const mode_t finalMode = mode ? *mode : static_cast<mode_t>(0666 & ~currentUmask());
 
   // Created with no permission for others, so no byte is ever readable beyond the final mode.
-  m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Open for reading as well, so that what was written can be checked before the commit.
+  m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
       m_tempPath = m_folder + "/" + tempPrefix(m_name) + randomSuffix();
-      m_fd = ::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      m_fd = ::open(m_tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (m_fd < 0 && errno != EEXIST) break;
     }
     if (m_fd < 0) m_tempPath.clear();

@@ -54,6 +54,9 @@ class FileReplacement final {
   int error() const { return m_error; }
 
   bool write(std::string_view bytes);
+  /// The new file's descriptor, open for reading too, so that what was written can be read
+  /// back (pread) before commit(); -1 once anything failed or after commit().
+  int descriptor() const { return good() && !m_committed ? m_fd : -1; }
   /// Syncs the new file, gives it the name and syncs the folder.
   bool commit();
 

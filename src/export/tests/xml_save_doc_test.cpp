@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/fault_run.h"
+#include "testsupport/test_files.h"
 #include "testsupport/temp_dir.h"
 #include "xml_read_back.h"
 
@@ -462,6 +464,107 @@ TEST(XmlSaveDocTest, LargeDocumentIsWrittenWholeInOrder) {
             "TEIGAKU_MEISAI_19[line=1]{TEIGAKU_MEISAI_19_0100=\"建物附属設備 1\" TEIGAKU_MEISAI_19_0700=\"1,234,567\"}");
   EXPECT_EQ(outline(rows.back()), "TEIGAKU_MEISAI_19[line=3000]{TEIGAKU_MEISAI_19_0100=\"建物附属設備 3000\" "
                                   "TEIGAKU_MEISAI_19_0700=\"1,234,567\"}");
+}
+
+// A read-back that keeps every byte it is given and notes whether the file had its name when
+// it was finished.
+class KeepingReadBack final : public TXmlSaveDoc::ReadBack {
+ public:
+  KeepingReadBack(std::string target, std::string& bytes, bool& finishedUnnamed, bool refuse)
+      : m_target(std::move(target)), m_bytes(bytes), m_finishedUnnamed(finishedUnnamed), m_refuse(refuse) {}
+  void bytes(std::string_view bytes) override { m_bytes.append(bytes); }
+  void finish() override {
+    m_finishedUnnamed = !std::filesystem::exists(m_target) || m_bytes != testing::fileBytes(m_target);
+    if (m_refuse) throw std::runtime_error("refused by the read-back");
+  }
+
+ private:
+  std::string m_target;
+  std::string& m_bytes;
+  bool& m_finishedUnnamed;
+  bool m_refuse;
+};
+
+// A document of several pieces of the read-back (a megabyte each) and a tail.
+void writeRows(TXmlSaveDoc& doc, int rows) {
+  const XmlNode root = doc.CreateRootNode("REPORT", "");
+  const XmlNode data = doc.AddNode(root, "DATA");
+  for (int i = 1; i <= rows; ++i) {
+    const XmlNode row = doc.AddNode(data, "ROW", "line", std::to_string(i));
+    doc.AddTextNode(row, "NAME", "建物附属設備 " + std::to_string(i));
+    doc.AddTextNode(row, "AMOUNT", std::to_string(i * 1000));
+  }
+}
+
+TEST(XmlSaveDocTest, TheReadBackIsGivenEveryByteBeforeTheFileIsNamed) {
+  for (const int rows : {0, 40000}) {
+    SCOPED_TRACE(rows);
+    TempDir dir;
+    std::string bytes;
+    bool finishedUnnamed = false;
+    {
+      TXmlSaveDoc doc(dir.file("out.xml"));
+      doc.ReadBackWhileWriting(std::make_unique<KeepingReadBack>(dir.file("out.xml"), bytes, finishedUnnamed, false));
+      writeRows(doc, rows);
+      doc.SaveToFile();
+    }
+    EXPECT_TRUE(finishedUnnamed);
+    const std::string file = dir.read("out.xml");
+    EXPECT_GT(file.size(), rows == 0 ? 0u : 3u * 1024 * 1024);
+    EXPECT_TRUE(bytes == file) << bytes.size() << " bytes read back of " << file.size();
+  }
+}
+
+TEST(XmlSaveDocTest, AReadBackThatRefusesStopsTheSaveAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string old = "<?xml version=\"1.0\"?><OLD/>";
+  dir.write("out.xml", old);
+  std::string bytes;
+  bool finishedUnnamed = false;
+  try {
+    TXmlSaveDoc doc(dir.file("out.xml"));
+    doc.ReadBackWhileWriting(std::make_unique<KeepingReadBack>(dir.file("out.xml"), bytes, finishedUnnamed, true));
+    writeRows(doc, 20000);
+    doc.SaveToFile();
+    ADD_FAILURE() << "saved";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "refused by the read-back");
+  }
+  EXPECT_EQ(dir.read("out.xml"), old);
+  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.xml"});
+}
+
+// A writer that fails or is freed unsaved stops its read-back (a failing sync comes after the
+// read-back finished); no file is left.
+TEST(XmlSaveDocTest, AReadBackEndsWithAWriterThatFailsOrIsFreedUnsaved) {
+  for (const auto& fault : testing::FaultTable()) {
+    SCOPED_TRACE(fault.name);
+    TempDir dir;
+    std::string bytes;
+    bool finished = false;
+    (void)testing::SaveUnderFault(fault, [&] {
+      try {
+        TXmlSaveDoc doc(dir.file("out.xml"));
+        doc.ReadBackWhileWriting(std::make_unique<KeepingReadBack>(dir.file("out.xml"), bytes, finished, false));
+        writeRows(doc, 20000);
+        doc.SaveToFile();
+        return true;
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+    });
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
+  }
+  TempDir dir;
+  std::string bytes;
+  bool finished = false;
+  {
+    TXmlSaveDoc doc(dir.file("out.xml"));
+    doc.ReadBackWhileWriting(std::make_unique<KeepingReadBack>(dir.file("out.xml"), bytes, finished, false));
+    writeRows(doc, 20000);
+  }
+  EXPECT_FALSE(finished);
+  EXPECT_TRUE(folderEntries(dir.path()).empty());
 }
 
 }  // namespace
