@@ -43,7 +43,12 @@ function(zr_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zr_test_main GTest::gtest)
   zr_test_code(${name})
-  zr_precompile(${name} REUSE_FROM zr_test_main)
+  # Qt's targets compile their users with -fPIC, which the shared set is not made with: a test
+  # program that links Qt itself parses its headers without it.
+  list(FILTER ARG_LIBS INCLUDE REGEX "^Qt6::")
+  if(NOT ARG_LIBS)
+    zr_precompile(${name} REUSE_FROM zr_test_main)
+  endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
