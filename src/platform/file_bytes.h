@@ -17,6 +17,8 @@
 #include <utility>
 #include <sys/types.h>
 
+#include "platform/unique_fd.h"
+
 namespace zr {
 
 /// Every byte of the file at `path`; nullopt when it cannot be opened or read.
@@ -61,7 +63,7 @@ class FileReplacement final {
   std::string m_folder;
   std::string m_name;
   std::string m_tempPath;  // only for the named fallback
-  int m_fd = -1;
+  UniqueFd m_fd;
   ReplaceOutcome m_outcome = ReplaceOutcome::Replaced;
   int m_error = 0;
   bool m_committed = false;

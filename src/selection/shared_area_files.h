@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace zr {
 
 class ShareAreaLock final {
@@ -26,7 +28,7 @@ class ShareAreaLock final {
   ShareAreaLock(const ShareAreaLock&) = delete;
   ShareAreaLock& operator=(const ShareAreaLock&) = delete;
 
-  bool held() const { return m_fd >= 0; }
+  bool held() const { return m_fd.ok(); }
   /// Removes the lock now (the destructor then does nothing).
   void release() noexcept;
 
@@ -35,7 +37,7 @@ class ShareAreaLock final {
   void breakIfStale();
 
   std::string m_path;
-  int m_fd = -1;
+  UniqueFd m_fd;
   unsigned long m_dev = 0;
   unsigned long m_ino = 0;
 };
