@@ -47,6 +47,8 @@ expected=(
   usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/udr/libzeimon_udr.so
   usr/share/zeimon/AppInfo.ini
   usr/share/zeimon/progress.avi
+  usr/share/zeimon/help/file01.html
+  usr/share/zeimon/help/kyoyudata.html
   usr/share/applications/zeimon-rendo.desktop
   usr/share/applications/zeimon-data.desktop
   usr/share/icons/hicolor/scalable/apps/zeimon-rendo.svg

@@ -15,7 +15,7 @@ RETURNS (
   WBOOL  INTEGER)
 EXTERNAL NAME 'zeimon_udr!fileoperation' ENGINE UDR^
 
--- MODE DEXIST, MKDIR or RMDIR (any case). One row: WBOOL 1 success, 0 failure or refused.
+-- MODE DEXIST, MKDIR, RMDIR or RMEMPTY (any case). One row: WBOOL 1 success, 0 failure or refused.
 CREATE PROCEDURE DIRECTORYTEST (
   MODE       VARCHAR(10),
   FILEPATH1  VARCHAR(1024) CHARACTER SET UTF8)

@@ -142,6 +142,13 @@ bool directoryTest(const UdrRoots& roots, std::string_view mode, std::string_vie
       removeTreeAt(place.folder.get(), place.name);
       return true;
     }
+    if (name == "RMEMPTY") {
+      const auto dir = roots.locate(path, RootUse::BelowOnly);
+      if (!dir || roots.holdsRoot(dir->path)) return false;
+      const Place place = openPlace(*dir, false);
+      // rmdir(2) itself refuses a folder that holds anything, and a link (not a folder).
+      return ::unlinkat(place.folder.get(), place.name.c_str(), AT_REMOVEDIR) == 0;
+    }
     return false;
   } catch (const std::exception&) {
     return false;

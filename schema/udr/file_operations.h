@@ -20,7 +20,8 @@ bool fileOperation(const UdrRoots& roots, std::string_view mode, std::string_vie
 
 /// DEXIST: `path` is a directory. MKDIR: create it with its parents (true when it already is
 /// a directory). RMDIR: remove the directory with its contents; refused for a root and for a
-/// folder that holds a root.
+/// folder that holds a root. RMEMPTY: remove the directory only when it is empty; refused as
+/// RMDIR is.
 bool directoryTest(const UdrRoots& roots, std::string_view mode, std::string_view path) noexcept;
 
 /// The file side of BLOBTOFILE: `fill` writes the new content of the file `path` (its folder

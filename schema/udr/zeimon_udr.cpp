@@ -4,7 +4,7 @@
 // declared in the schema as EXTERNAL NAME 'zeimon_udr!<entry>' ENGINE UDR:
 //
 //   procedure fileoperation(MODE, FILEPATH1, FILEPATH2) -> WBOOL    FEXIST, FCOPY, FDEL
-//   procedure directorytest(MODE, FILEPATH1) -> WBOOL               DEXIST, MKDIR, RMDIR
+//   procedure directorytest(MODE, FILEPATH1) -> WBOOL               DEXIST, MKDIR, RMDIR, RMEMPTY
 //   procedure longtoshortfilename(LONGNAME) -> SHORTNAME            canonical path, or empty
 //   function  password_hash(PASSWORD) -> VARCHAR                    PBKDF2 hash, NULL for NULL
 //   function  password_verify(PASSWORD, STORED) -> INTEGER          1 match, else 0
@@ -17,7 +17,7 @@
 // ZEIMON_UDR_ROOTS_FILE, else /etc/zeimon/udr-roots.conf (one absolute path per line, "#"
 // comments). Each path argument must be absolute and free of ".."; as written ("." and
 // repeated separators dropped) it must lie below a root, compared by whole components. A root
-// itself is accepted only by DEXIST and MKDIR; RMDIR refuses a folder that holds a root, and
+// itself is accepted only by DEXIST and MKDIR; RMDIR and RMEMPTY refuse a folder that holds a root, and
 // "/" is never a root. The routines then open the path beneath the root's folder one name at
 // a time without following any symbolic link (beneath.h) and act on descriptors, so a link
 // inside a root, or a folder swapped for one while a routine runs, never leads outside: a

@@ -42,6 +42,7 @@ constexpr const char* kMsgRestoreFailed = "データベースの復元に失敗�
 constexpr const char* kMsgRestoreStopped = "データベースの復元処理を中止しました。";
 constexpr const char* kMsgRestoreMyNumber = "マイナンバー情報を管理しているデータへの復元はおこなえません。";
 constexpr const char* kMsgRebuildInvalid = "再構築したデータベースの検証で異常が見つかりました。";
+constexpr const char* kMsgRestoredInvalid = "復元したデータベースの検証で異常が見つかりました。";
 constexpr const char* kMsgRestoreInUse = "このデータは、他のオペレータが使用中のため復元処理を行うことが出来ません。";
 constexpr const char* kDetailCaption = "[詳細]";
 constexpr const char* kIbError = "IBエラー: %d";
@@ -462,7 +463,9 @@ bool TBackupRestoreThread::restoreVerified(const std::string& backupFile, const 
   bool ok = restoreInto(backupFile, workFile, true);
   if (ok && !validates(workFile)) {
     ok = false;
-    if (ErrCode.empty()) recordError(kOpRestore, "200", kMsgRestoreFailed, kMsgRebuildInvalid);
+    // A restore or a copy that failed its check is no failed rebuild.
+    if (ErrCode.empty())
+      recordError(kOpRestore, "200", kMsgRestoreFailed, Mode == BackupMode::Rebuild ? kMsgRebuildInvalid : kMsgRestoredInvalid);
   }
   if (ok) ok = locMove(workFile, target);
   if (!ok && locExists(workFile)) locDelete(workFile);

@@ -368,7 +368,7 @@ std::string TDM::ServerLongToShortFileName(const std::string& longPath) {
 bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1, const std::string& path2) {
   const std::string m = AsciiUpper(mode);
   const bool fileOp = m == "FEXIST" || m == "FCOPY" || m == "FDEL";
-  const bool dirOp = m == "DEXIST" || m == "MKDIR" || m == "RMDIR";
+  const bool dirOp = m == "DEXIST" || m == "MKDIR" || m == "RMDIR" || m == "RMEMPTY";
   if ((!fileOp && !dirOp) || IsBlank(path1) || (m == "FCOPY" && IsBlank(path2))) return false;
   const bool connectedHere = !IBDatabaseDEF.isConnected();
   if (connectedHere && !fnAccDefConnected(std::string(), true)) return false;
@@ -481,6 +481,14 @@ bool TDM::LocMkDir(const std::string& path, int mode) {
 bool TDM::LocRmDir(const std::string& path, int mode, bool allowUndo) {
   if (mode == 0) return shellDelete(path, allowUndo);
   return (mode == 1 || mode == 2) && ServerFileOperation("RmDir", path, "");
+}
+
+bool TDM::LocRmEmptyDir(const std::string& path, int mode) {
+  if (mode == 0) {
+    if (isProtectedPath(path) || !insideRoots(path)) return false;
+    return ::rmdir(path.c_str()) == 0;
+  }
+  return (mode == 1 || mode == 2) && ServerFileOperation("RmEmpty", path, "");
 }
 
 bool TDM::LocFileExists(const std::string& path, int mode) {

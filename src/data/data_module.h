@@ -87,6 +87,8 @@ class TDM final {
   bool LocDirExists(const std::string& path, int mode);
   bool LocMkDir(const std::string& path, int mode);
   bool LocRmDir(const std::string& path, int mode, bool allowUndo = false);
+  /// Removes the folder only when it is empty (nothing else is touched); false otherwise.
+  bool LocRmEmptyDir(const std::string& path, int mode);
   bool LocFileExists(const std::string& path, int mode);
   bool LocFileDelete(const std::string& path, int mode, bool allowUndo = false);
   bool LocFileMove(const std::string& from, const std::string& to, int mode);

@@ -52,10 +52,8 @@ mode_t currentUmask() {
 }
 
 void syncFolder(const std::string& folder) {
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  (void)fileio::Fsync(dirFd);
-  ::close(dirFd);
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) (void)fileio::Fsync(dir.get());
 }
 
 }  // namespace
@@ -112,20 +110,20 @@ FileReplacement::FileReplacement(std::string path, std::optional<mode_t> mode)
 
   // Created with no permission for others, so no byte is ever readable beyond the final mode.
   // Open for reading as well, so that what was written can be checked before the commit.
-  m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
+  m_fd.reset(::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!m_fd.ok() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    for (int attempt = 0; attempt < kNameAttempts && !m_fd.ok(); ++attempt) {
       m_tempPath = m_folder + "/" + tempPrefix(m_name) + randomSuffix();
-      m_fd = ::open(m_tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (m_fd < 0 && errno != EEXIST) break;
+      m_fd.reset(::open(m_tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (!m_fd.ok() && errno != EEXIST) break;
     }
-    if (m_fd < 0) m_tempPath.clear();
+    if (!m_fd.ok()) m_tempPath.clear();
   }
-  if (m_fd < 0) {
+  if (!m_fd.ok()) {
     fail(ReplaceOutcome::Failed, errno);
     return;
   }
-  if (::fchmod(m_fd, finalMode) != 0) fail(ReplaceOutcome::Failed, errno);
+  if (::fchmod(m_fd.get(), finalMode) != 0) fail(ReplaceOutcome::Failed, errno);
 }
 
 FileReplacement::~FileReplacement() {
@@ -142,10 +140,7 @@ bool FileReplacement::fail(ReplaceOutcome outcome, int err) {
 }
 
 void FileReplacement::discard() noexcept {
-  if (m_fd >= 0) {
-    ::close(m_fd);
-    m_fd = -1;
-  }
+  m_fd.reset();
   if (!m_tempPath.empty()) {
     ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
@@ -154,17 +149,17 @@ void FileReplacement::discard() noexcept {
 
 bool FileReplacement::write(std::string_view bytes) {
   if (!good()) return false;
-  if (!fileio::WriteAll(m_fd, bytes.data(), bytes.size())) return fail(ReplaceOutcome::Failed, errno);
+  if (!fileio::WriteAll(m_fd.get(), bytes.data(), bytes.size())) return fail(ReplaceOutcome::Failed, errno);
   return true;
 }
 
 bool FileReplacement::commit() {
   if (!good()) return false;
-  if (fileio::Fsync(m_fd) != 0) return fail(ReplaceOutcome::Failed, errno);
+  if (fileio::Fsync(m_fd.get()) != 0) return fail(ReplaceOutcome::Failed, errno);
   fileio::BeforeRename();
   if (m_tempPath.empty()) {
     // An unnamed file gets a name of its own first: linkat cannot replace an existing name.
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       const std::string candidate = m_folder + "/" + tempPrefix(m_name) + randomSuffix();
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -175,9 +170,7 @@ bool FileReplacement::commit() {
     }
     if (m_tempPath.empty()) return fail(ReplaceOutcome::Failed, EEXIST);
   }
-  const int fd = m_fd;
-  m_fd = -1;
-  if (::close(fd) != 0) return fail(ReplaceOutcome::Failed, errno);
+  if (!m_fd.close()) return fail(ReplaceOutcome::Failed, errno);
   // rename replaces the name itself: had it become a link meanwhile, the link is replaced,
   // never the file it points to.
   if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) return fail(ReplaceOutcome::Failed, errno);
@@ -195,17 +188,17 @@ ReplaceOutcome ReplaceFileBytes(const std::string& path, std::string_view bytes,
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) return false;
+  const UniqueFd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!in.ok()) return false;
   struct stat st {};
-  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode);
   if (ok) {
     struct stat old {};
     const bool replaces = ::lstat(to.c_str(), &old) == 0;
     FileReplacement out(to, replaces ? std::nullopt : std::optional<mode_t>(st.st_mode & 07777));
     char block[64 * 1024];
     for (;;) {
-      const ssize_t n = ::read(in, block, sizeof block);
+      const ssize_t n = ::read(in.get(), block, sizeof block);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ok = n == 0;
@@ -215,45 +208,39 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     }
     ok = ok && out.commit();
   }
-  ::close(in);
   return ok;
 }
 
 bool AppendFileBytes(const std::string& path, std::string_view bytes, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+  if (!fd.ok()) return false;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) ok = fileio::WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  return ok;
+  bool ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) ok = fileio::WriteAll(fd.get(), bytes.data(), bytes.size());
+  return fd.close() && ok;
 }
 
 bool SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fileio::Fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.ok()) return false;
+  const bool ok = fileio::Fsync(fd.get()) == 0;
+  return fd.close() && ok;
 }
 
 bool RenameFinishedFile(const std::string& from, const std::string& to) {
   fileio::BeforeRename();
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  const int dirFd = ::open(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)fileio::Fsync(dirFd);
-    ::close(dirFd);
-  }
+  syncFolder(folderOf(to));
   return true;
 }
 
 std::optional<std::string> WriteNewTempFile(const std::string& folder, const std::string& prefix,
                                             const std::string& suffix, std::string_view bytes) {
   std::string name = folder + "/" + prefix + "XXXXXX" + suffix;
-  const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  bool ok = fileio::WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::close(fd) == 0 && ok;
+  UniqueFd fd(::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
+  if (!fd.ok()) return std::nullopt;
+  bool ok = fileio::WriteAll(fd.get(), bytes.data(), bytes.size());
+  ok = fd.close() && ok;
   if (!ok) {
     ::unlink(name.c_str());
     return std::nullopt;
@@ -274,13 +261,12 @@ ScopedTempFolder::~ScopedTempFolder() {
 
 void RemoveStaleCopies(const std::string& path) {
   const std::string prefix = tempPrefix(nameOf(path));
-  const int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  DIR* dir = ::fdopendir(dirFd);
-  if (dir == nullptr) {
-    ::close(dirFd);
-    return;
-  }
+  UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok()) return;
+  DIR* dir = ::fdopendir(folder.get());
+  if (dir == nullptr) return;
+  // closedir closes the descriptor.
+  const int dirFd = folder.release();
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.rfind(prefix, 0) != 0) continue;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <sys/types.h>
 
+#include "platform/unique_fd.h"
+
 namespace zr {
 
 /// Every byte of the file at `path`; nullopt when it cannot be opened or read.
@@ -56,7 +58,7 @@ class FileReplacement final {
   bool write(std::string_view bytes);
   /// The new file's descriptor, open for reading too, so that what was written can be read
   /// back (pread) before commit(); -1 once anything failed or after commit().
-  int descriptor() const { return good() && !m_committed ? m_fd : -1; }
+  int descriptor() const { return good() && !m_committed ? m_fd.get() : -1; }
   /// Syncs the new file, gives it the name and syncs the folder.
   bool commit();
 
@@ -68,7 +70,7 @@ class FileReplacement final {
   std::string m_folder;
   std::string m_name;
   std::string m_tempPath;  // only for the named fallback
-  int m_fd = -1;
+  UniqueFd m_fd;
   ReplaceOutcome m_outcome = ReplaceOutcome::Replaced;
   int m_error = 0;
   bool m_committed = false;

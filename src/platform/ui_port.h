@@ -114,6 +114,9 @@ class UiPort {
   virtual void setCursor(Cursor cursor) = 0;
   virtual Cursor cursor() const = 0;
   virtual void processPendingMessages() = 0;
+  /// Opens a help page (a file of the program's own) in the desktop's web browser. A port
+  /// without a desktop has nothing to open it with and does nothing.
+  virtual void openHelpPage(const std::string& file) { (void)file; }
 
   // Shorthands for the standard boxes with one button.
   void info(const std::string& text) { messageBox(MessageKind::Information, text, MessageButtons::Ok); }

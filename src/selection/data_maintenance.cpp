@@ -20,6 +20,7 @@
 #include "platform/environment.h"
 #include "platform/folder_history.h"
 #include "platform/path_text.h"
+#include "platform/same_folder.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
@@ -58,29 +59,6 @@ class ScopeExit final {
 
 std::string num(std::int64_t v) { return Format("%d", {v}); }
 
-// Two folders name the same place when their canonical forms are equal.
-bool sameFolder(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return a == b;
-  std::error_code ec1;
-  std::error_code ec2;
-  const auto ca = fs::weakly_canonical(a, ec1);
-  const auto cb = fs::weakly_canonical(b, ec2);
-  if (ec1 || ec2) return AsciiLower(a) == AsciiLower(b);
-  return ca.lexically_normal() == cb.lexically_normal();
-}
-
-bool insideFolder(const std::string& inner, const std::string& outer) {
-  std::error_code ec;
-  const fs::path i = fs::weakly_canonical(inner, ec).lexically_normal();
-  const fs::path o = fs::weakly_canonical(outer, ec).lexically_normal();
-  auto it = i.begin();
-  for (auto ot = o.begin(); ot != o.end(); ++ot, ++it) {
-    if (ot->empty()) continue;
-    if (it == i.end() || *it != *ot) return false;
-  }
-  return true;
-}
-
 // `path` with the folder `from` at its start replaced by `to`.
 std::string rebase(const std::string& path, const std::string& from, const std::string& to) {
   const std::string f = WithoutTrailingSeparator(from);
@@ -103,11 +81,12 @@ bool confirmLines(UiPort& ui, const std::vector<std::string>& lines) {
 
 // Copies the data set of `source` (its user database alone for a member) into a folder beside
 // `target`, checks the copied database (validation and a connection) and only then exchanges the
-// folders; false with the target unchanged and no work folder left otherwise.
+// folders; false with the target unchanged and no work folder left otherwise. Files of the
+// operator's own that lay in the target are kept in the folder `kept` names (empty: none).
 bool copyCheckedFolder(TDM& dm, const std::string& source, const std::string& target, const std::string& dbFile,
-                       bool onlyDatabase) {
+                       bool onlyDatabase, std::string& kept) {
   const std::vector<std::string>& roots = dm.protectedRoots();
-  bool ok = BuildPasteCopy(roots, source, target, dbFile, onlyDatabase);
+  bool ok = BuildPasteCopy(roots, source, target, dbFile, onlyDatabase, &kept);
   if (ok) {
     const std::string copied = JoinPath(PasteWorkFolder(target), dbFile);
     ok = dm.AccDatValidate(ServiceProtocol::Local, std::string(), copied);
@@ -119,9 +98,36 @@ bool copyCheckedFolder(TDM& dm, const std::string& source, const std::string& ta
       }
     }
   }
-  if (ok) ok = SwapInPasteCopy(roots, target, dbFile);
+  if (ok) ok = SwapInPasteCopy(roots, target, dbFile, &kept);
   if (!ok) DiscardPasteCopy(roots, target);
   return ok;
+}
+
+// On a data server the files of a data set go by their names, since the server lists no
+// folder: the user database, its information file and the work files of a copy and a rebuild.
+// The folder goes only when nothing is left in it, so files of the operator's own stay with it.
+bool removeServerDataSet(TDM& dm, int mode, const std::string& folder, const std::string& dbFile) {
+  const std::string database = JoinPath(WithoutTrailingSeparator(folder), dbFile);
+  const std::string files[] = {database,
+                               fs::path(database).replace_extension(".ini").string(),
+                               fs::path(database).replace_extension(".fd_").string(),
+                               fs::path(database).replace_extension(".fb_").string(),
+                               RebuildWorkFile(database),
+                               RestoreWorkFile(database)};
+  bool ok = true;
+  for (const std::string& file : files)
+    if (dm.LocFileExists(file, mode)) ok = dm.LocFileDelete(file, mode) && ok;
+  if (ok) (void)dm.LocRmEmptyDir(folder, mode);
+  return ok && !dm.LocFileExists(database, mode);
+}
+
+// The question before a restore that removes the members of a consolidated data set.
+std::string membersQuestion(const TDataSentakuRec& parent) {
+  std::string text = Format(kMsgRestoreRemovesMembers, {parent.EntText});
+  int n = 0;
+  for (const TDataListRec& child : parent.Children)
+    text += "\r" + std::string(kFullWidthSpace) + Format("%.2d ", {std::int64_t{++n}}) + child.EntText;
+  return text + "\r" + kMsgAskSure;
 }
 
 bool hasSummary(const TDataInfomationRec& r) { return !r.SHOUGOU.empty() && !r.KISHU.empty() && !r.KIMATU.empty(); }
@@ -204,7 +210,7 @@ int TDataMaintenance::operatorNumber() const {
   return static_cast<int>(base != 0 ? op % base : op);
 }
 
-MyNumberStore& TDataMaintenance::myNumber() {
+MyNumberStore& TDataMaintenance::MyNumber() {
   if (m_deps.myNumber != nullptr) return *m_deps.myNumber;
   if (!m_ownMyNumber) {
     static const SystemClock clock;
@@ -221,21 +227,30 @@ namespace {
 // the data set; the lock is taken back on every path out.
 class RowLock final {
  public:
-  RowLock(TDataSentakuListCtl& list, TDataListRec* row, bool server, std::int32_t me) : m_list(list), m_row(row) {
+  RowLock(TDataSentakuListCtl& list, TDataListRec* row, bool server, std::int32_t me)
+      : m_list(list), m_row(row), m_me(me) {
     if (!server || row == nullptr) return;
-    const std::int32_t was = row->DataLock;
-    m_locked = list.SetDataLock(*row, was, me) == me;
+    // Only a free row is taken: another operator's lock is never moved.
+    const std::int32_t before = row->DataLock;
+    const std::int32_t now = list.SetDataLock(*row, 0, me);
+    m_locked = now == me && before != me;
+    m_refused = now != me;
   }
   ~RowLock() {
-    if (m_locked) (void)m_list.SetDataLock(*m_row, m_row->DataLock, 0);
+    if (m_locked) (void)m_list.SetDataLock(*m_row, m_me, 0);
   }
   RowLock(const RowLock&) = delete;
   RowLock& operator=(const RowLock&) = delete;
 
+  /// Another operator holds the row (or its lock could not be read).
+  bool refused() const { return m_refused; }
+
  private:
   TDataSentakuListCtl& m_list;
   TDataListRec* m_row;
+  std::int32_t m_me;
   bool m_locked = false;
+  bool m_refused = false;
 };
 
 }  // namespace
@@ -420,7 +435,7 @@ void TDataMaintenance::Paste() {
   if (target == nullptr) return;
   UiPort& ui = m_deps.ui;
   const std::string folder = target->LocalPath;
-  if (sameFolder(folder, source.folder)) return;
+  if (SameFolder(folder, source.folder)) return;
   if (target->Cloud == 1 && m_host.CloudAvailable()) {
     ui.info(kMsgCloudPaste);
     return;
@@ -461,7 +476,7 @@ void TDataMaintenance::Paste() {
         !confirmLines(ui, {Format(kMsgPasteOverNamed, {target->EntText})}))
       return;
   }
-  if (!server() && insideFolder(folder, source.folder)) {
+  if (!server() && FolderWithin(folder, source.folder)) {
     ui.error(kMsgTargetInsideSource);
     return;
   }
@@ -477,11 +492,14 @@ void TDataMaintenance::Paste() {
     const ScopeExit free([&] { info.SetDataStatus(folder, kDataStatusFree); });
     RowLock lock(m_host.List(), parent, server(), operatorNumber());
     // The target stays what it was until the checked copy replaces it in one step.
+    m_keptFiles.clear();
     pasted = server() ? pasteServer(source, folder) : pasteStandAlone(source, folder);
     // The old members' folders went with the old content of the target folder.
     if (pasted && target == parent) removeMembers(*parent, false);
   }
   progress.reset();
+  // The operator is told where files of his own went, whatever became of the paste.
+  if (!m_keptFiles.empty()) ui.info(Format(kMsgPasteKeptFiles, {m_keptFiles}));
   if (!pasted) {
     m_host.RefreshRow(g, false);
     return;
@@ -497,7 +515,7 @@ bool TDataMaintenance::pasteStandAlone(const CopySource& source, const std::stri
     ui.warning(kMsgSourceHeld);
     return false;
   }
-  if (!copyCheckedFolder(dm, source.folder, target, dbFile(), source.member)) {
+  if (!copyCheckedFolder(dm, source.folder, target, dbFile(), source.member, m_keptFiles)) {
     ui.error(kMsgCopyFailed);
     return false;
   }
@@ -511,7 +529,7 @@ bool TDataMaintenance::pasteServer(const CopySource& source, const std::string& 
   const std::string& tempFolder = sys.ServerTempPath;
   if (!dm.LocDirExists(tempFolder, mode())) (void)dm.LocMkDir(tempFolder, mode());
   const std::string name = fs::path(dbFile()).replace_extension("." + num(sys.OpCode)).string();
-  TBackupRestoreThread worker(dm, myNumber());
+  TBackupRestoreThread worker(dm, MyNumber());
   worker.Mode = BackupMode::Copy;
   worker.TransferMode = BackupTransfer::Service;
   worker.ServerHost = sys.HostName;
@@ -719,7 +737,7 @@ void TDataMaintenance::Delete() {
     ui.info(kMsgCloudDelete);
     return;
   }
-  if (!sys.DataDir.empty() && sameFolder(folder, sys.DataDir)) {
+  if (!sys.DataDir.empty() && SameFolder(folder, sys.DataDir)) {
     ui.info(m_host.SyoriType() == 2 ? kMsgDeleteCurrent : kMsgDeletePrevious);
     return;
   }
@@ -758,7 +776,7 @@ void TDataMaintenance::Delete() {
       removed = RemoveDataSetFiles(dm.protectedRoots(), folder, dbFile(), true) == FolderFilesOutcome::Done;
     } else {
       removed = damaged || dm.AccDatDropDatabase(sys.HostName, folder);
-      if (removed) (void)dm.LocRmDir(folder, mode());
+      if (removed) removed = removeServerDataSet(dm, mode(), folder, dbFile());
     }
   }
   bool listed = removed;
@@ -787,7 +805,7 @@ void TDataMaintenance::Delete() {
 
 bool TDataMaintenance::refuseFolder(const std::string& folder) {
   const std::string& temp = m_deps.state.sys.TempDir;
-  if (!temp.empty() && sameFolder(folder, temp)) {
+  if (!temp.empty() && SameFolder(folder, temp)) {
     m_deps.ui.warning(kMsgTempFolderRefused);
     return true;
   }
@@ -858,7 +876,7 @@ bool TDataMaintenance::saveInto(int g, const std::string& backupFolder) {
   if (fs::exists(backupFile, ec) && !confirmLines(ui, {kMsgBackupExists1, kMsgBackupExists2})) return false;
   TDataInfomationRec summary;
   (void)readSummary(folder, summary);
-  TBackupRestoreThread worker(dm, myNumber());
+  TBackupRestoreThread worker(dm, MyNumber());
   worker.Mode = BackupMode::Save;
   worker.TransferMode = server() ? BackupTransfer::FileManager : BackupTransfer::Service;
   worker.ServerHost = server() ? m_deps.state.sys.HostName : std::string();
@@ -894,6 +912,17 @@ bool TDataMaintenance::saveInto(int g, const std::string& backupFolder) {
 
 bool TDataMaintenance::Restore() {
   const int g = m_host.Current();
+  if (!restoreAllowed(g)) return false;
+  const std::optional<std::string> from = chooseFolder(true);
+  if (!from) return false;
+  return restoreFrom(g, *from, false);
+}
+
+// The checks every restore runs before it asks for anything (F7, the bring-back, the restore
+// of processing type 5): a cloud-shared row; a data set in use (the server's state; on this
+// computer the engine); a state other than free or damaged, locked included; the operator's
+// right to use it; the data check of a named data set.
+bool TDataMaintenance::restoreAllowed(int g) {
   TDataListRec* row = m_host.RowAt(g);
   if (row == nullptr) return false;
   UiPort& ui = m_deps.ui;
@@ -915,9 +944,7 @@ bool TDataMaintenance::Restore() {
     m_host.RefreshRow(g, true);
     return false;
   }
-  const std::optional<std::string> from = chooseFolder(true);
-  if (!from) return false;
-  return restoreFrom(g, *from, false);
+  return true;
 }
 
 bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool asked) {
@@ -956,7 +983,7 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
     return false;
   }
   progress->setInfoLabel(kInfoComparing);
-  TBackupRestoreThread worker(dm, myNumber());
+  TBackupRestoreThread worker(dm, MyNumber());
   (void)worker.ReadSummaryTrailer(work, true);
   const TDataInfomationRec from = summaryOfBackup(worker.Summary);
   const int targetKind = row != parent ? kGassanMember : row->Gassan;
@@ -965,6 +992,9 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
   const int state = m_host.StateCheck(folder, false, false);
   const bool damaged = state == kDataStatusDamaged || row->DataStatus == 1;
   if (!checkPattern(sourceKind, targetKind, folder, kWordRestore)) return false;
+  // The members of a consolidated target go with the restore: they are named before.
+  const bool removesMembers = !server() && row == parent && !parent->Children.empty();
+  bool membersAgreed = false;
   if (hasData) {
     if (damaged) {
       dm.AccDatDisconnect(folder, false, false);
@@ -975,12 +1005,17 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
       const bool consolidated = !server() && (targetKind == 1 || targetKind == 2);
       const std::vector<std::string> differences = CompareSummaries(from, to, kWordRestore, consolidated);
       if (!compareAgreed(from, to, kWordRestore, consolidated)) return false;
+      if (removesMembers) {
+        if (!ui.confirm(membersQuestion(*parent))) return false;
+        membersAgreed = true;
+      }
       // A named data set is never replaced without a question.
-      if (!asked && differences.empty() && !row->EntText.empty() &&
+      if (!asked && !membersAgreed && differences.empty() && !row->EntText.empty() &&
           !confirmLines(ui, {Format(kMsgRestoreOverNamed, {row->EntText})}))
         return false;
     }
   }
+  if (removesMembers && !membersAgreed && !ui.confirm(membersQuestion(*parent))) return false;
   progress->setInfoLabel(kInfoRestoring);
   if (!dm.LocDirExists(folder, mode()) && !dm.LocMkDir(folder, mode())) {
     progress.reset();
@@ -995,9 +1030,16 @@ bool TDataMaintenance::restoreFrom(int g, const std::string& backupFolder, bool 
   worker.ReplaceOption = 1;
   worker.CallerName = kCallerName;
   {
+    RowLock lock(m_host.List(), parent, server(), operatorNumber());
+    if (lock.refused()) {
+      // Another operator locked the data set meanwhile: his lock stands, nothing is restored.
+      progress.reset();
+      (void)m_host.StateCheck(folder, false, true);
+      m_host.RefreshRow(g, false);
+      return false;
+    }
     info.SetDataStatus(folder, kDataStatusRestoring);
     const ScopeExit free([&] { info.SetDataStatus(folder, kDataStatusFree); });
-    RowLock lock(m_host.List(), parent, server(), operatorNumber());
     worker.RunPolled(kPollRestoreMs);
   }
   progress.reset();
@@ -1026,6 +1068,8 @@ void TDataMaintenance::TakeOut() {
   }
   const std::optional<WhichDataSet> choice = ui.whichDataSet();
   if (!choice) return;
+  // What is brought back is restored into this row: the restore's checks come first.
+  if (*choice == WhichDataSet::BringBack && !restoreAllowed(g)) return;
   LibraryState& state = m_deps.state;
   TDM& dm = m_deps.dm;
   const std::string backupFolder = ProgramBackupFolder(state.sys);
@@ -1070,7 +1114,7 @@ bool TDataMaintenance::OnlySaChoose(bool restore, const std::string& backupPath)
   if (shared && sys.SharedAutoSync && m_host.List().FetchSharedData(*parent, false) != 1) return false;
   bool ok = false;
   if (restore) {
-    ok = restoreFrom(g, backupPath, false);
+    ok = restoreAllowed(g) && restoreFrom(g, backupPath, false);
   } else {
     if (!m_deps.dm.LocFileExists(database(m_host.RowAt(g)->LocalPath), mode())) {
       m_deps.ui.info("この場所にはデータがありません。他の場所を選んで下さい。");
@@ -1092,12 +1136,12 @@ bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSen
   const std::string source = WithoutTrailingSeparator(from.PasName);
   const std::string target = WithoutTrailingSeparator(to.PasName);
   const std::string dbFile = dm.state().lib.DataFile;
-  if (TrimBlanks(source).empty() || TrimBlanks(target).empty() || sameFolder(source, target)) return false;
+  if (TrimBlanks(source).empty() || TrimBlanks(target).empty() || SameFolder(source, target)) return false;
   if (from.Cloud == 1 || to.Cloud == 1) {
     ui.info(kMsgCloudPaste);
     return false;
   }
-  if (insideFolder(target, source)) {
+  if (FolderWithin(target, source)) {
     ui.error(kMsgTargetInsideSource);
     return false;
   }
@@ -1129,6 +1173,7 @@ bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSen
   request.cancelButton = false;
   std::unique_ptr<ProgressWindow> progress = ui.showProgress(request);
   bool copied = false;
+  std::string kept;
   const std::string infoFile = info.iniFilePath(target);
   const bool hadInfo = dm.LocFileExists(infoFile, 0);
   {
@@ -1136,9 +1181,11 @@ bool PasteSharedArea(TDM& dm, UiPort& ui, const Environment& env, const TDataSen
     if (!dm.LocDirExists(target, 0)) (void)dm.LocMkDir(target, 0);
     info.SetDataStatus(target, kDataStatusPasting);
     const ScopeExit free([&] { info.SetDataStatus(target, kDataStatusFree); });
-    copied = copyCheckedFolder(dm, source, target, dbFile, false);
+    copied = copyCheckedFolder(dm, source, target, dbFile, false, kept);
   }
   progress.reset();
+  // The operator is told where files of his own went, whatever became of the copy.
+  if (!kept.empty()) ui.info(Format(kMsgPasteKeptFiles, {kept}));
   if (!copied) {
     // The blank area is left as it was: the mark it did not have goes again.
     if (!hadInfo) (void)dm.LocFileDelete(infoFile, 0);

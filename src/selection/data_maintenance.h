@@ -118,7 +118,11 @@ inline constexpr const char* kMsgNoLocalDataFolder =
 // Texts of this program (the product has none for these cases).
 inline constexpr const char* kMsgPasteOverNamed = "「%s」にデータを貼り付けます。\rよろしいですか？";
 inline constexpr const char* kMsgRestoreOverNamed = "「%s」にデータを復元します。\rよろしいですか？";
+inline constexpr const char* kMsgRestoreRemovesMembers =
+    "「%s」に復元すると、次の分散データは削除されます。";
 inline constexpr const char* kMsgCopyFailed = "データのコピーに失敗しました。";
+inline constexpr const char* kMsgPasteKeptFiles =
+    "貼り付け先のフォルダにあったデータ以外のファイルは、削除せずに次のフォルダへ移しました。\r%s";
 inline constexpr const char* kMsgSourceHeld = "コピー元のデータが使用中のため貼り付けは行えません。";
 inline constexpr const char* kMsgDeleteOutsideRoots = "データフォルダの外にあるため、このデータは削除できません。";
 inline constexpr const char* kMsgMemberAddFailed = "分散データの追加に失敗しました。";
@@ -234,6 +238,8 @@ class TDataMaintenance final {
   /// F12 in processing type 5: Backup mode saves the chosen row into `backupPath`, Restore mode
   /// restores the backup there into it. True when it succeeded (the dialog then closes).
   bool OnlySaChoose(bool restore, const std::string& backupPath);
+  /// The My Number store the backups and the rebuild use.
+  MyNumberStore& MyNumber();
 
  private:
   bool receiveCloud(int gridRow);
@@ -243,6 +249,7 @@ class TDataMaintenance final {
   bool readSummary(const std::string& folder, TDataInfomationRec& rec);
   bool saveAllowed(int gridRow);
   bool saveInto(int gridRow, const std::string& folder);
+  bool restoreAllowed(int gridRow);
   bool restoreFrom(int gridRow, const std::string& folder, bool asked);
   bool pasteStandAlone(const CopySource& source, const std::string& target);
   bool pasteServer(const CopySource& source, const std::string& target);
@@ -251,7 +258,6 @@ class TDataMaintenance final {
   void removeMembers(TDataSentakuRec& parent, bool folders);
   std::optional<std::string> chooseFolder(bool restore);
   bool refuseFolder(const std::string& folder);
-  MyNumberStore& myNumber();
   int operatorNumber() const;
   bool server() const;
   int mode() const;
@@ -262,6 +268,8 @@ class TDataMaintenance final {
   MaintenanceDeps m_deps;
   std::unique_ptr<MyNumberStore> m_ownMyNumber;
   std::optional<CopySource> m_source;
+  /// Where the last stand-alone paste kept files of the target's old content (empty: none).
+  std::string m_keptFiles;
 };
 
 }  // namespace zr

@@ -15,6 +15,8 @@
 
 #include "platform/file_faults.h"
 #include "selection/shared_area_files.h"
+#include "platform/same_folder.h"
+#include "platform/unique_fd.h"
 
 namespace zr {
 
@@ -23,30 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPasteWorkSuffix = ".paste_";
-
-class Fd final {
- public:
-  explicit Fd(int fd = -1) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (m_fd >= 0) ::close(m_fd);
-      m_fd = other.m_fd;
-      other.m_fd = -1;
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return m_fd; }
-  bool ok() const { return m_fd >= 0; }
-
- private:
-  int m_fd;
-};
 
 bool within(const fs::path& inner, const fs::path& outer) {
   auto i = inner.begin();
@@ -65,26 +43,26 @@ fs::path normal(const std::string& path) {
 
 // Opens `relative` beneath the directory `rootFd`: no component may leave it or be a symbolic
 // link. Kernels without openat2 walk the components with O_NOFOLLOW.
-Fd openBeneath(int rootFd, const fs::path& relative, int flags) {
-  if (relative.empty() || relative == ".") return Fd(::openat(rootFd, ".", flags | O_CLOEXEC));
+UniqueFd openBeneath(int rootFd, const fs::path& relative, int flags) {
+  if (relative.empty() || relative == ".") return UniqueFd(::openat(rootFd, ".", flags | O_CLOEXEC));
   open_how how{};
   how.flags = static_cast<unsigned long long>(flags | O_CLOEXEC | O_NOFOLLOW);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
   const long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
-  if (fd >= 0 || errno != ENOSYS) return Fd(static_cast<int>(fd));
-  Fd current(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd >= 0 || errno != ENOSYS) return UniqueFd(static_cast<int>(fd));
+  UniqueFd current(::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::vector<fs::path> parts(relative.begin(), relative.end());
   for (std::size_t i = 0; i < parts.size() && current.ok(); ++i) {
-    if (parts[i] == "..") return Fd();
+    if (parts[i] == "..") return UniqueFd();
     const bool last = i + 1 == parts.size();
-    current = Fd(::openat(current.get(), parts[i].c_str(),
+    current = UniqueFd(::openat(current.get(), parts[i].c_str(),
                           (last ? flags : O_RDONLY | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC));
   }
   return current;
 }
 
 struct Resolved {
-  Fd parent;         ///< the folder's parent, opened beneath the root
+  UniqueFd parent;   ///< the folder's parent, opened beneath the root
   std::string name;  ///< the folder's name in it
 };
 
@@ -94,7 +72,7 @@ std::optional<Resolved> resolveParent(const std::vector<std::string>& roots, con
   if (root.empty()) return std::nullopt;
   const fs::path rel = normal(folder).lexically_relative(normal(root));
   if (rel.empty() || rel == ".") return std::nullopt;
-  Fd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!rootFd.ok()) return std::nullopt;
   Resolved r{openBeneath(rootFd.get(), rel.parent_path(), O_RDONLY | O_DIRECTORY), rel.filename().string()};
   if (!r.parent.ok()) return std::nullopt;
@@ -103,13 +81,11 @@ std::optional<Resolved> resolveParent(const std::vector<std::string>& roots, con
 
 std::vector<std::string> entriesOf(int dirFd) {
   std::vector<std::string> names;
-  const int dup = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dup < 0) return names;
-  DIR* dir = ::fdopendir(dup);
-  if (dir == nullptr) {
-    ::close(dup);
-    return names;
-  }
+  UniqueFd dup(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dup.ok()) return names;
+  DIR* dir = ::fdopendir(dup.get());
+  if (dir == nullptr) return names;
+  (void)dup.release();  // closedir closes it
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
@@ -144,7 +120,7 @@ bool removeKnown(int dirFd, const std::string& dbFile) {
   }
   for (const std::string& name : names) {
     if (kindOf(dirFd, name) != Kind::Directory) continue;
-    Fd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!sub.ok() || kindOf(sub.get(), dbFile) != Kind::File) continue;
     ok = removeKnown(sub.get(), dbFile) && ok;
     if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST) ok = false;
@@ -157,7 +133,7 @@ bool removeTree(int dirFd) {
   bool ok = true;
   for (const std::string& name : entriesOf(dirFd)) {
     if (kindOf(dirFd, name) == Kind::Directory) {
-      Fd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       ok = sub.ok() && removeTree(sub.get()) && ok;
       ok = ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0 && ok;
     } else {
@@ -168,10 +144,10 @@ bool removeTree(int dirFd) {
 }
 
 bool copyFile(int fromDir, int toDir, const std::string& name) {
-  Fd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  Fd out(::openat(toDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
+  UniqueFd out(::openat(toDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
   if (!out.ok()) return false;
   std::vector<char> block(1 << 20);
   for (;;) {
@@ -192,9 +168,9 @@ bool copyTree(int fromDir, int toDir, const std::string& dbFile, bool onlyDataba
         if (!copyFile(fromDir, toDir, name)) return false;
         break;
       case Kind::Directory: {
-        Fd sub(::openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd sub(::openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!sub.ok() || ::mkdirat(toDir, name.c_str(), 0777) != 0) return false;
-        Fd subTo(::openat(toDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd subTo(::openat(toDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!subTo.ok() || !copyTree(sub.get(), subTo.get(), dbFile, false)) return false;
         break;
       }
@@ -208,10 +184,39 @@ bool copyTree(int fromDir, int toDir, const std::string& dbFile, bool onlyDataba
 
 std::string workName(const std::string& name) { return "." + name + kPasteWorkSuffix; }
 
+// Renames the folder `from` of `parentFd` to the first free visible name for files kept from
+// the folder `name`; the new name, or empty when no name could be taken.
+std::string moveToKeptName(int parentFd, const std::string& from, const std::string& name) {
+  constexpr int kAttempts = 100;
+  for (int n = 1; n <= kAttempts; ++n) {
+    const std::string kept = name + kKeptFilesSuffix + (n == 1 ? std::string() : std::to_string(n));
+    if (::renameat2(parentFd, from.c_str(), parentFd, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+    if (errno == EEXIST || errno == ENOTEMPTY) continue;
+    // A file system without the no-replace rename: the name is checked first.
+    if (errno != EINVAL || kindOf(parentFd, kept) != Kind::Missing) return {};
+    if (::renameat(parentFd, from.c_str(), parentFd, kept.c_str()) == 0) return kept;
+    return {};
+  }
+  return {};
+}
+
+// The old content of the folder `name` now lies in `from` (a work folder): its data set goes,
+// an empty folder goes, and whatever else it held is kept under a visible name. The kept
+// folder's name (empty when nothing was kept).
+std::string settleOldContent(int parentFd, const std::string& from, const std::string& name, const std::string& dbFile) {
+  if (kindOf(parentFd, from) != Kind::Directory) return {};
+  UniqueFd old(::openat(parentFd, from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (old.ok()) (void)removeKnown(old.get(), dbFile);
+  if (::unlinkat(parentFd, from.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return {};
+  return moveToKeptName(parentFd, from, name);
+}
+
+std::string pathIn(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
+
 void discardWork(int parentFd, const std::string& name) {
   const std::string work = workName(name);
   if (kindOf(parentFd, work) != Kind::Directory) return;
-  Fd fd(::openat(parentFd, work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::openat(parentFd, work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.ok()) (void)removeTree(fd.get());
   (void)::unlinkat(parentFd, work.c_str(), AT_REMOVEDIR);
 }
@@ -227,9 +232,8 @@ std::string DataRootOf(const std::vector<std::string>& roots, const std::string&
   for (const std::string& root : roots) {
     if (root.empty() || !fs::path(root).is_absolute()) continue;
     const fs::path r = normal(root);
-    const fs::path rc = fs::weakly_canonical(r, ec);
-    if (ec) continue;
-    if (within(lexical, r) && within(resolved, rc)) return r.string();
+    // The text stays below the root, and so does the folder it names.
+    if (within(lexical, r) && FolderWithin(resolved.string(), r.string())) return r.string();
   }
   return {};
 }
@@ -239,7 +243,7 @@ FolderFilesOutcome RemoveDataSetFiles(const std::vector<std::string>& roots, con
   std::optional<Resolved> at = resolveParent(roots, folder);
   if (!at) return FolderFilesOutcome::OutsideRoots;
   if (kindOf(at->parent.get(), at->name) == Kind::Missing) return FolderFilesOutcome::Done;
-  Fd dir(::openat(at->parent.get(), at->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::openat(at->parent.get(), at->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.ok()) return FolderFilesOutcome::Failed;
   if (!removeKnown(dir.get(), dbFile)) return FolderFilesOutcome::Failed;
   if (removeFolder && ::unlinkat(at->parent.get(), at->name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY &&
@@ -254,23 +258,27 @@ std::string PasteWorkFolder(const std::string& target) {
 }
 
 bool BuildPasteCopy(const std::vector<std::string>& roots, const std::string& source, const std::string& target,
-                    const std::string& dbFile, bool onlyDatabase) {
+                    const std::string& dbFile, bool onlyDatabase, std::string* kept) {
   std::optional<Resolved> from = resolveParent(roots, source);
   std::optional<Resolved> to = resolveParent(roots, target);
   if (!from || !to) return false;
-  Fd fromDir(::openat(from->parent.get(), from->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fromDir(::openat(from->parent.get(), from->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fromDir.ok()) return false;
-  discardWork(to->parent.get(), to->name);
+  // A work folder of an earlier paste may hold the old content of the target: its own files stay.
+  const std::string leftover = settleOldContent(to->parent.get(), workName(to->name), to->name, dbFile);
+  if (!leftover.empty() && kept != nullptr) *kept = pathIn(normal(target).parent_path().string(), leftover);
+  if (kindOf(to->parent.get(), workName(to->name)) != Kind::Missing) return false;
   const std::string work = workName(to->name);
   if (::mkdirat(to->parent.get(), work.c_str(), 0777) != 0) return false;
-  Fd workDir(::openat(to->parent.get(), work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd workDir(::openat(to->parent.get(), work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   const bool ok = workDir.ok() && copyTree(fromDir.get(), workDir.get(), dbFile, onlyDatabase) &&
                   kindOf(workDir.get(), dbFile) == Kind::File;
   if (!ok) discardWork(to->parent.get(), to->name);
   return ok;
 }
 
-bool SwapInPasteCopy(const std::vector<std::string>& roots, const std::string& target, const std::string& dbFile) {
+bool SwapInPasteCopy(const std::vector<std::string>& roots, const std::string& target, const std::string& dbFile,
+                     std::string* kept) {
   std::optional<Resolved> to = resolveParent(roots, target);
   if (!to) return false;
   const int parent = to->parent.get();
@@ -286,8 +294,8 @@ bool SwapInPasteCopy(const std::vector<std::string>& roots, const std::string& t
   if (!ExchangeFoldersAt(parent, work, to->name)) return false;
   (void)fileio::Fsync(parent);
   // The old content now has the work folder's name.
-  Fd old(::openat(parent, work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (old.ok() && removeKnown(old.get(), dbFile)) (void)::unlinkat(parent, work.c_str(), AT_REMOVEDIR);
+  const std::string keptName = settleOldContent(parent, work, to->name, dbFile);
+  if (!keptName.empty() && kept != nullptr) *kept = pathIn(normal(target).parent_path().string(), keptName);
   return true;
 }
 

@@ -12,16 +12,19 @@
 #include "data/report_failure.h"
 #include "data/schema_installer.h"
 #include "data/system_def.h"
+#include "library/help_page.h"
 #include "platform/ascii_text.h"
 #include "platform/ini_file.h"
 #include "platform/known_folders.h"
 #include "platform/path_text.h"
+#include "platform/same_folder.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
 #include "platform/ui_port.h"
 #include "selection/data_list_kensaku_box.h"
 #include "selection/data_list_print.h"
 #include "selection/data_list_refresh.h"
+#include "selection/data_set_rebuild.h"
 #include "selection/data_syosai_info_box.h"
 #include "selection/sentaku_grid_rows.h"
 #include "selection/shared_area_files.h"
@@ -76,17 +79,6 @@ std::string shortenCommon(const std::string& path, const std::string& common) {
     }
   }
   return out;
-}
-
-// Two folders name the same place when their canonical forms are equal.
-bool sameFolder(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return a == b;
-  std::error_code ec1;
-  std::error_code ec2;
-  const auto ca = std::filesystem::weakly_canonical(a, ec1);
-  const auto cb = std::filesystem::weakly_canonical(b, ec2);
-  if (ec1 || ec2) return a == b;
-  return ca.lexically_normal() == cb.lexically_normal();
 }
 
 }  // namespace
@@ -297,7 +289,7 @@ void TDataSentakuBox::ReadList() {
   int current = m_grid.empty() ? -1 : 0;
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     const TDataListRec* row = rowAt(static_cast<int>(i));
-    if (row != nullptr && !dataDir.empty() && sameFolder(row->LocalPath, dataDir)) {
+    if (row != nullptr && !dataDir.empty() && SameFolder(row->LocalPath, dataDir)) {
       current = static_cast<int>(i);
       break;
     }
@@ -396,8 +388,10 @@ void TDataSentakuBox::CurrentRowChanged(int row) {
 int TDataSentakuBox::stateCheck(const std::string& folder, bool noDataMessage, bool busyMessage) {
   const LibraryState& s = m_deps.state;
   const std::string file = folder + "/" + s.lib.DataFile;
+  // A folder that cannot be looked at holds no data set for this check.
+  std::error_code ec;
   const bool exists = server() ? m_deps.dm.LocFileExists(file, static_cast<int>(s.connectMode))
-                               : std::filesystem::exists(file);
+                               : std::filesystem::exists(file, ec);
   if (!exists) {
     if (noDataMessage) {
       Ui().warning(kMsgNoAccountingData);
@@ -449,8 +443,9 @@ FolderCheck TDataSentakuBox::CheckFolder(const std::string& rawFolder) {
       int state = 1;
       if (m_syoriType != 5) state = stateCheck(folder, withMessages, withMessages);
       if (state != 1) return outside();
-      return std::filesystem::exists(folder + "/" + s.lib.DataFile) ? FolderCheck::DataPresent
-                                                                     : FolderCheck::EmptyFolder;
+      std::error_code ec;
+      return std::filesystem::exists(folder + "/" + s.lib.DataFile, ec) ? FolderCheck::DataPresent
+                                                                         : FolderCheck::EmptyFolder;
     }
     case ConnectMode::ClientServer:
     case ConnectMode::ServerBased: {
@@ -528,10 +523,12 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
     return;
   }
   FolderCheck check = FolderCheck::Failed;
+  *m_infoRec = TDataInfomationRec{};
   try {
     check = CheckFolder(m_chosenFolder);
   } catch (const std::exception& e) {
     Ui().error(e.what());
+    *m_infoRec = TDataInfomationRec{};
     // A folder that could not be looked at is asked of the data check; an empty folder name
     // has nothing to check.
     if (!TrimBlanks(m_chosenFolder).empty()) {
@@ -573,7 +570,7 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
       return;
     case FolderCheck::Failed:
     case FolderCheck::Damaged:
-      refreshRow(m_current, check == FolderCheck::Damaged);
+      refuseFailedChoice(check);
       return;
     case FolderCheck::NoFolder:
       return;
@@ -591,13 +588,23 @@ void TDataSentakuBox::chooseForData(TDataListRec& row) {
   requestClose(static_cast<int>(ModalResult::Ok));
 }
 
+// A choice the folder check refused. A damaged data set that carries no damage mark (state 10
+// in its information file) would otherwise be refused silently: its state is shown, in every
+// processing type. The row is refreshed so that it shows what is there now.
+void TDataSentakuBox::refuseFailedChoice(FolderCheck check) {
+  if (check == FolderCheck::Failed && m_infoRec->STATUS == kDataStatusDamaged)
+    showStateBox(kTitleDataState, Format(kMsgStateRefused, {DataStateText(kDataStatusDamaged)}), m_chosenFolder);
+  refreshRow(m_current, check == FolderCheck::Damaged);
+}
+
 void TDataSentakuBox::chooseForDestination(TDataListRec& row) {
   TSystemDef& sys = m_deps.state.sys;
-  if (sameFolder(m_chosenFolder, sys.DataDir)) {
+  if (SameFolder(m_chosenFolder, sys.DataDir)) {
     Ui().info(kMsgCurrentlyChosen);
     return;
   }
   FolderCheck check = FolderCheck::Failed;
+  *m_infoRec = TDataInfomationRec{};
   try {
     check = CheckFolder(m_chosenFolder);
   } catch (const std::exception& e) {
@@ -610,18 +617,15 @@ void TDataSentakuBox::chooseForDestination(TDataListRec& row) {
       return;
     case FolderCheck::Failed:
     case FolderCheck::Damaged:
-      // A damaged data set that carries no damage mark would otherwise be refused silently.
-      if (check == FolderCheck::Failed && m_infoRec->STATUS == kDataStatusDamaged)
-        showStateBox(kTitleDataState, Format(kMsgStateRefused, {DataStateText(kDataStatusDamaged)}), m_chosenFolder);
-      refreshRow(m_current, check == FolderCheck::Damaged);
+      refuseFailedChoice(check);
       return;
     case FolderCheck::NoFolder:
       return;
     case FolderCheck::EmptyFolder:
       break;
   }
-  if (m_syoriType == 2 && !server() && !sameFolder(sys.DataDir, sys.DataListPath) &&
-      sameFolder(row.LocalPath, row.PasName)) {
+  if (m_syoriType == 2 && !server() && !SameFolder(sys.DataDir, sys.DataListPath) &&
+      SameFolder(row.LocalPath, row.PasName)) {
     TMessage2InfoRec box;
     FillMessage2InfoRec(3, box);
     for (std::size_t i = 0; i < std::size(kSharedWarning); ++i) box.Lines[i].Text = kSharedWarning[i];
@@ -713,19 +717,24 @@ void TDataSentakuBox::FunctionKey(int number) {
   if (number < 1 || number > 8) return;
   const auto key = static_cast<SentakuKey>(number);
   if (!m_keys.available(key)) return;
+  if (number == 1) {
+    // A page that was not installed leaves the key without effect.
+    (void)ShowHelpPage(Ui(), m_deps.state.sys.ExeDir, kHelpPageSentaku);
+    return;
+  }
   if (number == 4 && !server()) {
     unassignShared();
     return;
   }
   if (number == 8) {
+    // Every row as it is shown: the members under their consolidated data set.
     std::vector<TDataListRec> shown;
     for (std::size_t i = 0; i < m_refs.size(); ++i)
-      if (m_refs[i].child < 0) shown.push_back(*rowAt(static_cast<int>(i)));
+      if (const TDataListRec* row = rowAt(static_cast<int>(i))) shown.push_back(*row);
     if (!DataListPrintable(Ui(), shown.size())) return;
     if (m_deps.printList) m_deps.printList(shown);
   }
-  // F1 has no help file here. A function that stops with an exception has set back what it
-  // changed; its text is shown.
+  // A function that stops with an exception has set back what it changed; its text is shown.
   try {
     maintenanceKey(number);
   } catch (const std::exception& e) {
@@ -768,7 +777,32 @@ void TDataSentakuBox::HeaderClicked(int column) {
     m_sortCol = col;
     m_sortDesc = false;
   }
-  ReadList();
+  keepCurrentRow([this] { ReadList(); });
+}
+
+// The row that was current stays current after `reread` drew the list anew: the row of the same
+// data set (the same working folder, a member as a member), else the row of the same slot.
+void TDataSentakuBox::keepCurrentRow(const std::function<void()>& reread) {
+  const TDataListRec* row = rowAt(m_current);
+  if (row == nullptr) {
+    reread();
+    return;
+  }
+  const std::string folder = row->LocalPath;
+  const std::int32_t rec = row->Rec;
+  const bool member = row != parentAt(m_current);
+  reread();
+  int found = -1;
+  for (std::size_t i = 0; i < m_refs.size() && found < 0; ++i) {
+    const TDataListRec* r = rowAt(static_cast<int>(i));
+    if (r != nullptr && (m_refs[i].child >= 0) == member && r->LocalPath == folder) found = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < m_refs.size() && found < 0; ++i)
+    if (m_refs[i].child < 0 && rowAt(static_cast<int>(i))->Rec == rec) found = static_cast<int>(i);
+  if (found < 0) return;
+  m_current = found;
+  m_view->setCurrentRow(found);
+  recomputeKeys();
 }
 
 void TDataSentakuBox::CellClicked(int row, int column) {
@@ -831,7 +865,15 @@ void TDataSentakuBox::SearchTimer() {
   m_view->setSearchText("");
 }
 
+// 更新: the whole list brought into line with the data folders. In the server modes the gaps in
+// the numbers of the added slots are closed first. Every grid row is refreshed in turn under
+// the progress window (a member with its parent) until its cancel button is pressed; the row
+// that was current stays current.
 void TDataSentakuBox::RefreshButton() {
+  if (!m_host->enabled) {
+    libraryMessage(2, {kMsgListNotReady});
+    return;
+  }
   if (!Ui().confirm(kMsgRefreshConfirm)) return;
   ProgressRequest request;
   request.caption = kCaptionRefreshing;
@@ -839,8 +881,16 @@ void TDataSentakuBox::RefreshButton() {
   request.aviFile = ProgramFilePath(m_deps.state.sys.ExeDir, "progress.avi");
   request.cancelButton = true;
   request.onShow = [this](ProgressWindow& window) {
-    for (TDataSentakuRec& row : m_rows) {
+    // A failed renumbering was reported; the rows are refreshed as they are.
+    if (server()) {
+      (void)m_list->RenumberDataList();
+      keepCurrentRow([this] { ReadList(); });
+    }
+    for (std::size_t i = 0; i < m_refs.size(); ++i) {
       if (window.cancelled()) break;
+      window.setInfoLabel(Format(kInfoRefreshingRow, {static_cast<std::int64_t>(i + 1)}));
+      if (m_refs[i].child >= 0) continue;
+      TDataSentakuRec& row = m_rows[static_cast<std::size_t>(m_refs[i].parent)];
       if (DataListRefresh(m_deps.dm, *m_list, *m_info, row) == RowRefresh::Failed) break;
       Ui().processPendingMessages();
     }
@@ -850,7 +900,7 @@ void TDataSentakuBox::RefreshButton() {
   } catch (const std::exception& e) {
     Ui().error(e.what());
   }
-  ReadList();
+  keepCurrentRow([this] { ReadList(); });
 }
 
 void TDataSentakuBox::SearchCancelButton() {
@@ -877,37 +927,66 @@ void TDataSentakuBox::SearchButton() {
   ReadList();
 }
 
+// 情報: the details of the row the user chose (a member's for a member row). They open also for
+// a data set the data check finds damaged, which is marked first: the details are where it is
+// recovered. Only edits that change something are written; a rebuild in the details counts
+// whether they close with OK or ESC.
 void TDataSentakuBox::InfoButton() {
   TDataListRec* row = rowAt(m_current);
-  if (row == nullptr || !m_deps.detailsView) {
+  if (row == nullptr || !m_deps.detailsView || !m_host->enabled) {
     TMessage2InfoRec box;
     FillMessage2InfoRec(2, box);
     box.Lines[0].Text = kMsgListNotReady;
     Ui().showMessage2(box);
     return;
   }
-  TDataSentakuRec* parent = parentAt(m_current);
   const bool hasPeriod = !row->Kishu.isZero() || !row->Kimatu.isZero();
   if (hasPeriod && row->DataStatus == 0 &&
       m_deps.dm.RunDataCheckHook(m_deps.state.sys.HostName, row->LocalPath, false, false) == 0) {
     refreshRow(m_current, true);
-    return;
+    row = rowAt(m_current);
+    if (row == nullptr) return;
   }
+  const TDataSentakuRec* parent = parentAt(m_current);
+  const bool member = row != parent;
   SyosaiInput input;
-  input.row = *parent;
+  static_cast<TDataListRec&>(input.row) = *row;
+  if (!member) input.row.Children = parent->Children;
   input.folder = row->LocalPath;
   input.updateLock = row->UpdateLock;
   input.readOnly = row->ReadOnlyFlag;
   input.listName = row->EntText;
-  input.stateEditable = !(row->NetDrive == 1 && row->KyoyuLock == 0);
+  input.stateEditable = !(parent->NetDrive == 1 && parent->KyoyuLock == 0);
   input.maintenance = m_syoriType != 3;
+  if (server()) {
+    const std::vector<std::string> names = DataPlaceNames(m_places);
+    const int index = DataPlaceIndexOf(m_places, m_place);
+    if (index >= 0 && index < static_cast<int>(names.size())) input.placeName = names[static_cast<std::size_t>(index)];
+  }
+  TDataListRec target = *row;
+  const std::string folder = row->LocalPath;
   TDataSyosaiInfoBox details(m_deps.dm, Ui(), m_deps.env, input);
   details.load();
+  details.setRebuild([&] {
+    return DataSetRebuild(m_deps.dm, m_maintenance->MyNumber(), *m_info, *m_list, target, folder) ==
+           RebuildOutcome::Rebuilt;
+  });
   auto view = m_deps.detailsView(details);
-  if (details.execute(*view) != ModalResult::Ok) return;
-  // A failure was reported; the list is read again either way.
-  (void)SaveSyosaiEdits(m_deps.dm, *m_info, *m_list, *parent, details.result());
-  ReadList();
+  const bool ok = details.execute(*view) == ModalResult::Ok;
+  const SyosaiResult& result = details.result();
+  const bool edited = ok && details.changed();
+  if (!edited && !result.rebuilt) return;
+  if (result.rebuilt) target.DataStatus = 0;
+  if (edited) {
+    // A failure was reported; the list is read again either way.
+    (void)SaveSyosaiEdits(m_deps.dm, *m_info, *m_list, target, result);
+    if (!member && target.NetDrive == 1) m_list->UpdateSharedAreaEntry(target);
+    if (result.resetState && m_maintenance->PasteMode() && SameFolder(m_maintenance->SourceFolder(), folder))
+      m_maintenance->EndPasteMode();
+  } else {
+    (void)m_list->UpdateDataListRecord(target, true);
+  }
+  keepCurrentRow([this] { ReadList(); });
 }
 
 void TDataSentakuBox::PlaceChanged(int index) {
@@ -1000,6 +1079,8 @@ void TDataSentakuBox::bindArea(TDataSentakuRec& row) {
   bound.NetDrive = 1;
   bound.PasName = area->pasName;
   bound.EntText = area->name;
+  // A consolidated area brings its members: the fetch must know the kind.
+  bound.Gassan = area->gassan;
   bound.DispName = bound.EntText;
   bound.LocalPath = m_list->LocalPathOf(bound);
   runTransfer(kCaptionFetching, kInfoFetching, [&] { (void)m_list->FetchSharedData(bound, false); });

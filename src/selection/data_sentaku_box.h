@@ -40,6 +40,8 @@ struct TDataInfomationRec;
 
 inline constexpr const char* kCaptionSentaku = "データ選択";
 inline constexpr const char* kCaptionSentakuServer = "データ選択（サーバー）";
+/// The help page of the data selection (F1).
+inline constexpr const char* kHelpPageSentaku = "file01.html";
 inline constexpr const char* kMsgSyoriTypeOutOfRange = "処理タイプに範囲外の値が設定されました。";
 inline constexpr const char* kMsgInitFailed = "%s画面の初期化に失敗しました。\r処理を終了します。";
 inline constexpr const char* kMsgStoredOnServer =
@@ -63,6 +65,7 @@ inline constexpr const char* kMsgCloudNotSelectable = "クラウドシェアデ�
 inline constexpr const char* kMsgRefreshConfirm = "データリストの更新を行います。\rよろしいですか？";
 inline constexpr const char* kCaptionRefreshing = "更新中";
 inline constexpr const char* kInfoRefreshing = "データリストの更新中…";
+inline constexpr const char* kInfoRefreshingRow = "データリスト（%d行目）の更新中…";
 inline constexpr int kMsgCodeUpdateForbidden = 4113;
 inline constexpr const char* kMsgSlotHasData = "選択したフォルダには既にデータが登録されています。\r";
 inline constexpr const char* kMsgFetchConfirm = "共有データの取得を行います。よろしいですか？";
@@ -250,6 +253,7 @@ class TDataSentakuBox final : public ModuleForm {
   void refreshRow(int gridRow, bool damaged);
   void chooseForData(TDataListRec& row);
   void chooseForDestination(TDataListRec& row);
+  void refuseFailedChoice(FolderCheck check);
   void lockClicked(int gridRow);
   void maintenanceKey(int number);
   bool closeQuery(int& result);
@@ -264,6 +268,7 @@ class TDataSentakuBox final : public ModuleForm {
   void unassignShared();
   void runTransfer(const char* caption, const char* info, const std::function<void()>& work);
   void showFolderRow(const std::string& folder);
+  void keepCurrentRow(const std::function<void()>& reread);
   void libraryMessage(int kind, std::initializer_list<const char*> lines);
 
   Deps m_deps;

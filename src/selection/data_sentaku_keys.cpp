@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "selection/data_sentaku_list_ctl.h"
+#include "selection/sentaku_hints.h"
 
 namespace zr {
 
@@ -52,6 +53,7 @@ SentakuKeyState SentakuKeyCaptions(const SentakuKeyInput& in) {
   bar.set(K::F8, "印刷");
   bar.set(K::F12, "選択");
   if (in.syoriType == 2 || in.syoriType == 4) bar.blank({K::F3});
+  s.gridHint = in.pasteMode ? kHintGridPaste : kHintGrid;
 
   // A disabled grid or bar leaves no row to act on (step 7).
   const bool rowState = in.gridFocused && in.hasRow && in.gridEnabled && in.bottomEnabled;

@@ -68,6 +68,8 @@ struct SentakuKeyState {
   bool autoSyncVisible = true;
   bool searchVisible = true;
   bool cloudVisible = true;
+  /// The grid's hint; it explains the paste while one is pending.
+  std::string gridHint;
 
   const std::string& caption(SentakuKey key) const { return captions[static_cast<std::size_t>(key)]; }
   /// False when the key's caption is only its prefix.

@@ -1050,9 +1050,11 @@ int TDataSentakuListCtl::FetchSharedData(TDataSentakuRec& row, bool silent) {
     return 0;
   }
 
-  // The row takes the area's summary; its members are read anew below.
+  // The row takes the area's summary, its kind included (a consolidated area brings its
+  // members); its members are read anew below.
   const std::string rowName = row.EntText;
   SetRecFromInfo(areaInfo, row);
+  if (row.RowNo == 0 && (areaInfo.GASSANKBN == 1 || areaInfo.GASSANKBN == 2)) row.Gassan = areaInfo.GASSANKBN;
   row.EntText = !areaInfo.DATALISTNAME.empty() ? areaInfo.DATALISTNAME
                 : !rowName.empty()              ? rowName
                                                 : kBlankAreaName;
@@ -1184,14 +1186,17 @@ int TDataSentakuListCtl::upload(TDataSentakuRec& row, bool silent) {
     const std::string target = JoinPath(staging, lastElement(m->PasName));
     if (!fs::create_directory(target, ec) || !CopyDataFiles(LocalPathOf(*m), target, stem)) failed = LocalPathOf(*m);
   }
-  // Anything else the area held (not a data set's files) moves along unchanged, and back again
-  // when the new folder cannot take the area's place.
+  // Anything else the area held moves along unchanged, and back again when the new folder
+  // cannot take the area's place: files that are not the data set's, and every member folder
+  // that this store did not upload (a member this computer does not know is still a member).
+  std::vector<std::string> uploaded;
+  for (TDataListRec* m : members) uploaded.push_back(lastElement(m->PasName));
   std::vector<std::string> carried;
   if (failed.empty()) {
     for (const auto& entry : fs::directory_iterator(area, ec)) {
       const std::string name = entry.path().filename().string();
       if (name == ShareAreaLock::kLockName || fs::path(name).stem().string() == stem) continue;
-      if (entry.is_directory(ec) && fs::is_regular_file(entry.path() / dbFile, ec)) continue;
+      if (std::find(uploaded.begin(), uploaded.end(), name) != uploaded.end() && entry.is_directory(ec)) continue;
       carried.push_back(name);
     }
     for (const std::string& name : carried) fs::rename(areaPath / name, fs::path(staging) / name, ec);

@@ -43,32 +43,33 @@ struct RebuildFiles {
   }
 };
 
-// In server modes the list row carries the rebuilding operator while the work runs.
+// In server modes the list row carries the rebuilding operator while the work runs. The lock
+// is taken only from a free row and given back only by its taker, in conditional updates that
+// leave every other column of the row alone.
 class RowLock final {
  public:
-  RowLock(TDataSentakuListCtl& list, TDataSentakuRec& row, std::int32_t opCode) : m_list(list), m_row(row) {
-    if (list.connectMode() == ConnectMode::StandAlone) return;
-    m_row.DataLock = opCode;
-    m_locked = m_list.UpdateDataListRecord(m_row, true);
+  RowLock(TDataSentakuListCtl& list, TDataListRec& row, std::int32_t opCode) : m_list(list), m_row(row) {
+    if (list.connectMode() == ConnectMode::StandAlone || row.Gassan == kGassanMember) return;
+    m_locked = m_list.SetDataLock(m_row, 0, opCode) == opCode;
+    m_opCode = opCode;
   }
   ~RowLock() {
-    if (!m_locked) return;
-    m_row.DataLock = 0;
-    m_list.UpdateDataListRecord(m_row, true);
+    if (m_locked) (void)m_list.SetDataLock(m_row, m_opCode, 0);
   }
   RowLock(const RowLock&) = delete;
   RowLock& operator=(const RowLock&) = delete;
 
  private:
   TDataSentakuListCtl& m_list;
-  TDataSentakuRec& m_row;
+  TDataListRec& m_row;
+  std::int32_t m_opCode = 0;
   bool m_locked = false;
 };
 
 }  // namespace
 
 RebuildOutcome DataSetRebuild(TDM& dm, MyNumberStore& myNumber, TDataInfomation& info, TDataSentakuListCtl& list,
-                              TDataSentakuRec& row, const std::string& folder) {
+                              TDataListRec& row, const std::string& folder) {
   UiPort& ui = dm.ui();
   const ConnectMode connectMode = list.connectMode();
   const bool server = connectMode != ConnectMode::StandAlone;
@@ -129,8 +130,11 @@ RebuildOutcome DataSetRebuild(TDM& dm, MyNumberStore& myNumber, TDataInfomation&
                                        : std::string(kMsgRebuildFailed) + "\r" + worker.ErrMessage);
     return RebuildOutcome::Failed;
   }
-  if (!server) info.SetDataStatus(folder, kDataStatusFree);
+  // The rebuilt data set is free and sound: its information file says so on this computer, its
+  // list row in every mode (on a data server the row is where the state is kept).
+  info.SetDataStatus(folder, kDataStatusFree);
   row.DataStatus = 0;
+  (void)list.UpdateDataListRecord(row, true);
   ui.info(kMsgRebuildDone);
   return RebuildOutcome::Rebuilt;
 }

@@ -15,7 +15,7 @@ class MyNumberStore;
 class TDM;
 class TDataInfomation;
 class TDataSentakuListCtl;
-struct TDataSentakuRec;
+struct TDataListRec;
 
 inline constexpr const char* kRebuildCaption = "再構築中";
 inline constexpr const char* kRebuildInfo = "再構築中、しばらくお待ちください…";
@@ -39,8 +39,10 @@ enum class RebuildOutcome {
   Failed,     ///< the worker failed; the database is the one before
 };
 
-/// Rebuilds the data set of the list row `row`, whose working folder is `folder`.
+/// Rebuilds the data set of the list row `row` (a parent or a member row), whose working
+/// folder is `folder`. Afterwards the data set is free (state 1) in every location mode and
+/// the row no longer marked damaged.
 RebuildOutcome DataSetRebuild(TDM& dm, MyNumberStore& myNumber, TDataInfomation& info, TDataSentakuListCtl& list,
-                              TDataSentakuRec& row, const std::string& folder);
+                              TDataListRec& row, const std::string& folder);
 
 }  // namespace zr

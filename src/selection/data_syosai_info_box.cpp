@@ -176,6 +176,11 @@ ModalResult TDataSyosaiInfoBox::execute(TDataSyosaiInfoBoxView& view) {
   return result;
 }
 
+bool TDataSyosaiInfoBox::changed() const {
+  return m_result.resetState || m_result.updateLock != m_in.updateLock || m_result.readOnly != m_in.readOnly ||
+         m_result.listName != FitDataListName(TrimBlanks(m_in.listName));
+}
+
 void TDataSyosaiInfoBox::okPressed() {
   if (!m_view) return;
   SyosaiEdits edits = m_view->edits();
@@ -191,7 +196,7 @@ void TDataSyosaiInfoBox::rebuildPressed() {
   if (m_view) m_view->setTexts(m_texts);
 }
 
-bool SaveSyosaiEdits(TDM& dm, TDataInfomation& info, TDataSentakuListCtl& list, TDataSentakuRec& row,
+bool SaveSyosaiEdits(TDM& dm, TDataInfomation& info, TDataSentakuListCtl& list, TDataListRec& row,
                      const SyosaiResult& result) {
   const std::string folder = WithoutTrailingSeparator(row.LocalPath.empty() ? list.LocalPathOf(row) : row.LocalPath);
   const int mode = static_cast<int>(list.connectMode());

@@ -129,6 +129,9 @@ class TDataSyosaiInfoBox final {
   void rebuildPressed();
 
   const SyosaiResult& result() const { return m_result; }
+  /// Whether OK took edits that differ from what the details were opened with (a new name,
+  /// another lock, the recovery).
+  bool changed() const;
   /// The checks of OK on given edits: an empty name asks whether the company name is to be
   /// taken (the dialog stays open either way); a new name, the recovery and the journal-input
   /// lock are refused to operators other than an administrator or the holder, and recovery to
@@ -157,8 +160,9 @@ class TDataSyosaiInfoBox final {
 
 /// Writes the edits of the details where the list's refresh reads them: ACCDEF1 of the user
 /// database (name, update lock, journal-input lock), the information file ([DATASTS] locks and
-/// the reset state, [DATAINFO] name) and the data list row. False after a reported failure.
-bool SaveSyosaiEdits(TDM& dm, TDataInfomation& info, TDataSentakuListCtl& list, TDataSentakuRec& row,
+/// the reset state, [DATAINFO] name) and the data list row (a member's row for a member). False
+/// after a reported failure.
+bool SaveSyosaiEdits(TDM& dm, TDataInfomation& info, TDataSentakuListCtl& list, TDataListRec& row,
                      const SyosaiResult& result);
 
 }  // namespace zr

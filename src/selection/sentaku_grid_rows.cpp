@@ -53,7 +53,11 @@ SentakuGridRow SentakuGridRowOf(const TDataListRec& row, bool blank, int parentI
   c[kColNendo] = blank ? "" : Format("%d 期", {std::int64_t{row.Nendo}});
   c[kColKikan] = blank ? "～" : row.KikanText;
   c[kColFolder] = row.PasName;
-  c[kColVersion] = row.VerText;
+  // The version text of the list, else the data set's version numbers.
+  c[kColVersion] = !row.VerText.empty() || blank || row.VerMajor <= 0
+                       ? row.VerText
+                       : Format("%d.%d.%d", {std::int64_t{row.VerMajor}, std::int64_t{row.VerMinor1},
+                                             std::int64_t{row.VerMinor2}});
   c[kColGassan] = num(row.Gassan);
   c[kColParentIndex] = num(parentIndex);
   c[kColChildIndex] = num(childIndex < 0 ? 0 : childIndex);

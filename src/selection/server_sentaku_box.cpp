@@ -17,11 +17,13 @@
 #include "platform/path_text.h"
 #include "platform/sjis_text.h"
 #include "platform/text_format.h"
+#include "library/help_page.h"
 #include "platform/ui_port.h"
 #include "selection/data_list_kensaku_box.h"
 #include "selection/data_list_print.h"
 #include "selection/data_sentaku_box.h"
 #include "selection/data_syosai_info_box.h"
+#include "selection/sentaku_hints.h"
 #include "selection/sentaku_grid_rows.h"
 #include "selection/server_data_list.h"
 #include "selection/server_sentaku_box_view.h"
@@ -190,6 +192,7 @@ void TServerSentakuBox::recomputeKeys() {
   s.searchCancelVisible = searchActive();
   s.sharedButtonsVisible = false;
   s.cloudVisible = false;
+  s.gridHint = pasteMode() ? kHintAreaGridPaste : kHintAreaGrid;
   m_keys = s;
   if (m_view != nullptr) m_view->setKeys(m_keys);
 }
@@ -351,7 +354,7 @@ void TServerSentakuBox::choose() {
     case AreaChoice::Allowed:
       break;
   }
-  m_result = ServerSentakuResult{area->PasName, area->EntText, m_mount};
+  m_result = ServerSentakuResult{area->PasName, area->EntText, m_mount, area->Gassan};
   if (m_view != nullptr) m_view->closeWith(ModalResult::Ok);
 }
 
@@ -372,8 +375,9 @@ void TServerSentakuBox::functionKey(int number) {
     case 2: copyOrPaste(); break;
     case 4: addArea(); break;
     case 5: deleteAreaData(); break;
+    case 1: (void)ShowHelpPage(m_deps.ui, m_deps.dm.state().sys.ExeDir, kHelpPageServerSentaku); break;
     case 8: printAreas(); break;
-    default: break;  // F1: this program installs no help file ("kyoyudata.html").
+    default: break;
   }
 }
 
@@ -477,9 +481,10 @@ void TServerSentakuBox::deleteAreaData() {
 }
 
 void TServerSentakuBox::printAreas() {
+  // Every row as it is shown: the members under their area.
   std::vector<TDataListRec> shown;
   for (std::size_t i = 0; i < m_refs.size(); ++i)
-    if (m_refs[i].child < 0) shown.push_back(*rowAt(static_cast<int>(i)));
+    if (const TDataListRec* row = rowAt(static_cast<int>(i))) shown.push_back(*row);
   if (shown.empty()) {
     m_deps.ui.info(kMsgSharedPrintNothingShown);
     return;

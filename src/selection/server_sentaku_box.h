@@ -32,6 +32,8 @@ class TServerSentakuBoxView;
 class UiPort;
 
 inline constexpr const char* kServerSentakuTitle = "共有データの選択";
+/// The help page of the shared data choice (F1).
+inline constexpr const char* kHelpPageServerSentaku = "kyoyudata.html";
 inline constexpr const char* kMsgDriveNotFound = "[%s]が見つかりません";
 inline constexpr const char* kConnectDriveButton = "共有割当";
 inline constexpr const char* kMsgConnectDriveFailed =
@@ -56,11 +58,13 @@ struct SharedDrive {
 /// The network mounts of `network` whose share folder `shareDir` exists, in table order.
 std::vector<SharedDrive> ListSharedDrives(const NetworkPath& network, const std::string& shareDir);
 
-/// The chosen area: its folder, its name and the mount finally shown.
+/// The chosen area: its folder, its name, the mount finally shown and the consolidation kind of
+/// the data set it holds (GASSAN: 0 normal, 1 and 2 consolidated).
 struct ServerSentakuResult {
   std::string pasName;
   std::string name;
   std::string mount;
+  std::uint8_t gassan = 0;
 };
 
 class TServerSentakuBox final {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "platform/date_time.h"
 #include "platform/environment.h"
 #include "platform/file_faults.h"
+#include "platform/unique_fd.h"
 
 namespace zr {
 
@@ -33,17 +35,6 @@ bool isBackupFolder(const std::string& name) {
   const std::string upper = AsciiUpper(name);
   return std::find(std::begin(kBackupFolders), std::end(kBackupFolders), upper) != std::end(kBackupFolders);
 }
-
-// A descriptor that closes itself.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
 
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -61,32 +52,31 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // One file from the folder `fromDir` into the folder `toDir`: read without following a link,
 // written into a temporary file of the target folder that then replaces the name.
 bool copyOne(int fromDir, int toDir, const std::string& name) {
-  Fd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (in.fd < 0) return false;
+  UniqueFd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!in.ok()) return false;
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string temp;
-  int outFd = -1;
-  for (int n = 0; n < 100 && outFd < 0; ++n) {
+  UniqueFd out;
+  for (int n = 0; n < 100 && !out.ok(); ++n) {
     temp = "." + name + ".copy-" + std::to_string(::getpid()) + "-" + std::to_string(n);
-    outFd = ::openat(toDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (outFd < 0 && errno != EEXIST) return false;
+    out.reset(::openat(toDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!out.ok() && errno != EEXIST) return false;
   }
-  Fd out(outFd);
-  if (out.fd < 0) return false;
+  if (!out.ok()) return false;
   char buffer[1 << 16];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n))) {
+    if (!writeAll(out.get(), buffer, static_cast<std::size_t>(n))) {
       ok = false;
       break;
     }
   }
-  ok = ok && ::fsync(out.fd) == 0;
+  ok = ok && ::fsync(out.get()) == 0;
   if (ok) ok = ::renameat(toDir, temp.c_str(), toDir, name.c_str()) == 0;
   if (!ok) ::unlinkat(toDir, temp.c_str(), 0);
   return ok;
@@ -243,9 +233,9 @@ void ShareAreaLock::release() noexcept {
 }
 
 bool CopyDataFiles(const std::string& from, const std::string& to, const std::string& stem) {
-  Fd fromDir(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  Fd toDir(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fromDir.fd < 0 || toDir.fd < 0) return false;
+  UniqueFd fromDir(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd toDir(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fromDir.ok() || !toDir.ok()) return false;
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(from, ec)) {
@@ -256,7 +246,7 @@ bool CopyDataFiles(const std::string& from, const std::string& to, const std::st
   if (ec) return false;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names)
-    if (!copyOne(fromDir.fd, toDir.fd, name)) return false;
+    if (!copyOne(fromDir.get(), toDir.get(), name)) return false;
   return true;
 }
 

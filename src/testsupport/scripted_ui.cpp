@@ -76,6 +76,7 @@ std::vector<std::string> ScriptedUi::lines() const {
       case UiCall::Folder: out.push_back("folder[" + r.title + "]"); break;
       case UiCall::FileOperation: out.push_back("fileop[" + r.title + "]"); break;
       case UiCall::WhichDataSet: out.push_back("which"); break;
+      case UiCall::Help: out.push_back("help: " + r.text); break;
     }
   }
   return out;

@@ -28,6 +28,7 @@ enum class UiCall {
   Folder,         ///< "folder[title]"
   FileOperation,  ///< "fileop[title]"
   WhichDataSet,   ///< "which"
+  Help,           ///< "help: file"
 };
 
 struct UiRecord {
@@ -51,7 +52,7 @@ class ScriptedUi final : public UiPort {
   const std::vector<UiRecord>& transcript() const { return m_transcript; }
   /// One line per record: "information: text", "error: text", "message2[確認]: line1\rline2",
   /// "input[title]: message", "progress[caption]: info", "progress closed", "save[title]",
-  /// "folder[title]", "fileop[title]", "which".
+  /// "folder[title]", "fileop[title]", "which", "help: file".
   std::vector<std::string> lines() const;
   void clear() { m_transcript.clear(); }
   /// The requests the file operation boxes were shown with, in order.
@@ -75,6 +76,7 @@ class ScriptedUi final : public UiPort {
   void setCursor(Cursor cursor) override { m_cursor = cursor; }
   Cursor cursor() const override { return m_cursor; }
   void processPendingMessages() override { ++m_processCalls; }
+  void openHelpPage(const std::string& file) override { m_transcript.push_back({UiCall::Help, {}, {}, file, {}}); }
 
   /// Appends a record; used by the progress windows this port hands out.
   void record(UiRecord rec) { m_transcript.push_back(std::move(rec)); }

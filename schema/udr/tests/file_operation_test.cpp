@@ -57,7 +57,7 @@ class FileOperationTest : public UdrTest {
   }
 
   int run(const std::string& mode, const std::string& path1, const std::string& path2 = "") {
-    static const std::set<std::string> kDirectoryModes = {"DEXIST", "MKDIR", "RMDIR"};
+    static const std::set<std::string> kDirectoryModes = {"DEXIST", "MKDIR", "RMDIR", "RMEMPTY"};
     return kDirectoryModes.count(mode) != 0 ? directoryTest(mode, path1)
                                             : fileOperation(mode, path1, path2);
   }
@@ -149,6 +149,11 @@ TEST_F(FileOperationTest, DirectoryTestModes) {
       {"RMDIR refuses the root itself", "RMDIR", "", 0, true, true},
       {"RMDIR refuses a file", "RMDIR", "data/a.bin", 0, false, true},
       {"RMDIR of a missing folder fails", "RmDir", "none", 0, false, false},
+      {"RMEMPTY keeps a folder that holds files", "RMEMPTY", "data", 0, true, true},
+      {"RMEMPTY refuses the root itself", "RMEMPTY", "", 0, true, true},
+      {"RMEMPTY refuses a file", "RMEMPTY", "data/a.bin", 0, false, true},
+      {"rmempty removes an empty folder", "rmempty", "data/sub", 1, false, false},
+      {"RMEMPTY of a missing folder fails", "RmEmpty", "none", 0, false, false},
       {"rmdir removes the folder with its contents", "rmdir", "data", 1, false, false},
   };
   for (const auto& row : rows) {

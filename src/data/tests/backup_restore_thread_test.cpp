@@ -29,6 +29,7 @@
 #include "testsupport/firebird_server.h"
 #include "testsupport/scripted_ui.h"
 #include "testsupport/sql_query.h"
+#include "testsupport/tdm_harness.h"
 #include "testsupport/temp_dir.h"
 #include "testsupport/test_files.h"
 
@@ -645,6 +646,59 @@ TEST_F(BackupWorkerTest, ARebuildThatDoesNotValidateKeepsTheDatabase) {
   w->RunPolled(300);
   EXPECT_FALSE(w->Succeeded);
   EXPECT_FALSE(fs::exists(RebuildWorkFile(m_database)));
+  EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
+}
+
+// A restore or a copy whose restored database fails its check is reported as what it was: only
+// a rebuild speaks of a rebuild.
+TEST_F(BackupWorkerTest, AFailedCheckNamesTheWorkThatFailed) {
+  const std::string backup = m_dir.file("backup/qxacc.fbk");
+  {
+    auto s = worker(BackupMode::Save);
+    s->DatabaseFile = m_database;
+    s->BackupFile = backup;
+    s->RunPolled(300);
+    ASSERT_TRUE(s->Succeeded);
+  }
+  // gbak saves, but what its restores leave behind is a database its validation refuses.
+  const std::string damaged = m_dir.file("tmp/damaged.fdb");
+  makeUserDatabase(damaged, "壊れ");
+  exec(damaged, testing::fillAccRegScript());
+  testing::damageDataPage(damaged);
+  const std::string script = m_dir.file("tmp/gbak-damaged");
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do [ \"$a\" = \"-b\" ] && exec gbak \"$@\"; done\n"
+                           "for a in \"$@\"; do last=\"$a\"; done\n"
+                           "cp " << damaged << " \"$last\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  m_dm.setGbakPath(script);
+  struct Row {
+    const char* name;
+    BackupMode mode;
+    const char* detail;
+  };
+  const Row table[] = {
+      {"a restore", BackupMode::Restore, "復元したデータベースの検証で異常が見つかりました。"},
+      {"a copy", BackupMode::Copy, "復元したデータベースの検証で異常が見つかりました。"},
+      {"a rebuild", BackupMode::Rebuild, "再構築したデータベースの検証で異常が見つかりました。"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    const std::string target = m_dir.file("data2/qxacc.fdb");
+    fs::remove(target);
+    makeUserDatabase(target, "復元先");
+    auto w = worker(row.mode);
+    w->TransferMode = BackupTransfer::FileManager;  // the tool form: gbak does the work
+    w->AskMyNumber = false;
+    w->DatabaseFile = row.mode == BackupMode::Restore ? target : m_database;
+    w->TargetFile = target;
+    w->BackupFile = row.mode == BackupMode::Restore ? backup : m_dir.file("tmp/work.fbk");
+    w->ReplaceOption = 1;
+    w->RunPolled(300);
+    EXPECT_FALSE(w->Succeeded);
+    EXPECT_EQ(w->ErrMessage, "データベースの復元に失敗しました。");
+    EXPECT_EQ(w->ErrDetail, row.detail);
+  }
   EXPECT_EQ(rows(m_database, "SELECT ATEXT FROM ACCREG WHERE AGROUP='テスト'"), "資産台帳");
 }
 

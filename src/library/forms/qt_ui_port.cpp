@@ -1,9 +1,11 @@
 #include "library/forms/qt_ui_port.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 #include "library/forms/anime_progress_dialog.h"
 #include "library/forms/file_operation_box.h"
@@ -171,5 +173,9 @@ void QtUiPort::setCursor(Cursor cursor) {
 }
 
 void QtUiPort::processPendingMessages() { QApplication::processEvents(); }
+
+void QtUiPort::openHelpPage(const std::string& file) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(file)));
+}
 
 }  // namespace zr

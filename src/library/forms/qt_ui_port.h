@@ -25,6 +25,7 @@ class QtUiPort final : public UiPort {
   void setCursor(Cursor cursor) override;
   Cursor cursor() const override { return m_cursor; }
   void processPendingMessages() override;
+  void openHelpPage(const std::string& file) override;
 
   /// The era table of the system database, newest era first (empty: the built-in eras).
   void setEras(std::vector<EraStart> eras) { m_eras = EraCalendar(std::move(eras)); }

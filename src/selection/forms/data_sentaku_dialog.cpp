@@ -1,5 +1,7 @@
 #include "selection/forms/data_sentaku_dialog.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include "selection/forms/data_sentaku_print_dialog.h"
 #include "selection/forms/data_syosai_info_dialog.h"
 #include "selection/forms/sentaku_grid.h"
+#include "selection/sentaku_hints.h"
 
 namespace zr {
 
@@ -87,6 +90,11 @@ DataSentakuDialog::DataSentakuDialog(TDataSentakuBox& box) : BsdiDialog(box, nul
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
   }
+  const std::pair<QWidget*, const char*> hints[] = {
+      {m_search, kHintSearch}, {m_searchCancel, kHintSearchCancel}, {m_info, kHintInfo},
+      {m_refresh, kHintRefresh}, {m_fetch, kHintFetch},           {m_store, kHintStore},
+      {m_cloud, kHintCloud},    {m_autoSync, kHintAutoSync},       {m_places, kHintPlaces}};
+  for (const auto& [widget, hint] : hints) widget->setToolTip(toQString(hint));
   layout->addLayout(tools);
 
   m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 360);
@@ -144,6 +152,7 @@ void DataSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
   m_filling = true;
   m_rows = rows;
   FillSentakuRows(*m_model, rows);
+  FitPeriodColumn(*m_grid, m_layout);
   repaintColours();
   m_filling = false;
 }
@@ -153,6 +162,7 @@ void DataSentakuDialog::setRow(int index, const SentakuGridRow& row) {
   m_filling = true;
   m_rows[static_cast<std::size_t>(index)] = row;
   paintRow(index, row);
+  FitPeriodColumn(*m_grid, m_layout);
   repaintColours();
   m_filling = false;
 }
@@ -170,6 +180,7 @@ void DataSentakuDialog::setCurrentRow(int row) {
 
 void DataSentakuDialog::setKeys(const SentakuKeyState& keys) {
   ShowSentakuKeys(m_keys, keys);
+  m_grid->setToolTip(toQString(keys.gridHint));
   m_search->setEnabled(keys.searchEnabled);
   m_searchCancel->setEnabled(keys.searchEnabled && keys.searchCancelVisible);
   m_search->setVisible(keys.searchVisible);

@@ -1,5 +1,7 @@
 #include "selection/forms/sentaku_grid.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QColor>
 #include <QHeaderView>
@@ -7,10 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
 #include "library/forms/qt_text.h"
+#include "selection/sentaku_hints.h"
 
 namespace zr {
 
@@ -37,10 +41,11 @@ SentakuKeyButtons AddSentakuKeyBar(QWidget& owner, QBoxLayout& layout) {
   return buttons;
 }
 
-void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys) {
+void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys, bool areaList) {
   for (std::size_t i = 0; i < kSentakuKeyCount; ++i) {
     buttons[i]->setText(toQString(keys.captions[i]));
     buttons[i]->setEnabled(keys.available(static_cast<SentakuKey>(i)));
+    buttons[i]->setToolTip(toQString(SentakuKeyHint(keys.captions[i], areaList)));
   }
 }
 
@@ -74,7 +79,9 @@ bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& esc
 std::optional<char> SearchCharOf(const QKeyEvent& event) {
   const QString t = event.text();
   if (t.size() != 1 || t[0].unicode() <= 0x20 || t[0].unicode() >= 0x7F) return std::nullopt;
-  if (event.modifiers() != Qt::NoModifier && !(event.modifiers() & Qt::KeypadModifier)) return std::nullopt;
+  // A key typed with Shift counts with the character it gives (a capital letter); Ctrl, Alt and
+  // Meta make a shortcut of it.
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
   return static_cast<char>(t[0].unicode());
 }
 
@@ -103,6 +110,19 @@ void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow
   model.removeRows(0, model.rowCount());
   model.setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) PaintSentakuRow(model, i, rows[static_cast<std::size_t>(i)]);
+}
+
+void FitPeriodColumn(QTableView& grid, const SentakuGridLayout& layout) {
+  int width = layout.widths[static_cast<std::size_t>(kColKikan)];
+  if (width <= 0) return;
+  // The text and the item's margins on both sides, as the view draws a cell.
+  const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+  const QAbstractItemModel* model = grid.model();
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const QString text = model->index(r, kColKikan).data().toString();
+    width = std::max(width, grid.fontMetrics().horizontalAdvance(text) + margins);
+  }
+  grid.setColumnWidth(kColKikan, width);
 }
 
 void ApplySentakuLayout(QTableView& grid, QStandardItemModel& model, const SentakuGridLayout& layout) {

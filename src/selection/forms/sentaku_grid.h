@@ -30,15 +30,17 @@ using SentakuKeyButtons = std::array<QPushButton*, kSentakuKeyCount>;
 
 /// The bar of ESC, F1 to F8 and F12 (bare prefixes until the captions come), added to `layout`.
 SentakuKeyButtons AddSentakuKeyBar(QWidget& owner, QBoxLayout& layout);
-/// The captions of the bar; a bare prefix disables its key.
-void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys);
+/// The captions of the bar with their hints; a bare prefix disables its key. `areaList`: the
+/// bar of the shared data choice.
+void ShowSentakuKeys(const SentakuKeyButtons& buttons, const SentakuKeyState& keys, bool areaList = false);
 /// The grid over a new model of twenty columns, one row selected at a time, added to `layout`.
 QTableView* AddSentakuGrid(QWidget& owner, QBoxLayout& layout, QStandardItemModel*& model, int width, int height);
 /// ESC, F12 and F1 to F8 go to their handlers; false for any other key.
 bool DispatchSentakuKey(const QKeyEvent& event, const std::function<void()>& escape,
                         const std::function<void()>& choose, const std::function<void(int)>& functionKey);
-/// The character a printable key (letters, digits, signs, the keypad) typed in the grid gives
-/// to the incremental search; nothing for any other key.
+/// The character a printable key (letters, digits, signs, the keypad, with or without Shift)
+/// typed in the grid gives to the incremental search; nothing for any other key and for a key
+/// with Ctrl, Alt or Meta.
 std::optional<char> SearchCharOf(const QKeyEvent& event);
 
 /// The small highlighted box over a grid with the incremental search text, and the timer that
@@ -57,6 +59,9 @@ class SentakuSearchBox final {
 
 /// Replaces every row of the model.
 void FillSentakuRows(QStandardItemModel& model, const std::vector<SentakuGridRow>& rows);
+/// Widens the period column ("会計期間") to its longest text, never below the layout's width:
+/// a period is never cut.
+void FitPeriodColumn(QTableView& grid, const SentakuGridLayout& layout);
 
 /// Headers and widths; a column of width 0 is hidden but keeps its values.
 void ApplySentakuLayout(QTableView& grid, QStandardItemModel& model, const SentakuGridLayout& layout);

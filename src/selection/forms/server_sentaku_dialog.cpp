@@ -1,5 +1,7 @@
 #include "selection/forms/server_sentaku_dialog.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include "library/forms/library_font.h"
 #include "library/forms/qt_text.h"
 #include "selection/forms/sentaku_grid.h"
+#include "selection/sentaku_hints.h"
 #include "selection/server_sentaku_box.h"
 
 namespace zr {
@@ -55,6 +58,10 @@ ServerSentakuDialog::ServerSentakuDialog(TServerSentakuBox& box, QWidget* parent
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
   }
+  const std::pair<QWidget*, const char*> hints[] = {
+      {m_connect, kHintConnectDrive}, {m_refresh, kHintAreaRefresh},   {m_search, kHintSearch},
+      {m_searchCancel, kHintSearchCancel}, {m_autoRebuild, kHintAutoRebuild}, {m_drives, kHintDrives}};
+  for (const auto& [widget, hint] : hints) widget->setToolTip(toQString(hint));
   layout->addLayout(tools);
 
   m_grid = AddSentakuGrid(*this, *layout, m_model, kGridWidth, 320);
@@ -112,6 +119,7 @@ void ServerSentakuDialog::setRows(const std::vector<SentakuGridRow>& rows) {
   m_filling = true;
   m_rows = rows;
   FillSentakuRows(*m_model, rows);
+  FitPeriodColumn(*m_grid, m_layout);
   repaintColours();
   m_filling = false;
 }
@@ -126,7 +134,8 @@ void ServerSentakuDialog::setCurrentRow(int row) {
 void ServerSentakuDialog::setSearchText(const std::string& text) { m_searchBox->show(text, m_box.searchInterval()); }
 
 void ServerSentakuDialog::setKeys(const SentakuKeyState& keys) {
-  ShowSentakuKeys(m_keys, keys);
+  ShowSentakuKeys(m_keys, keys, true);
+  m_grid->setToolTip(toQString(keys.gridHint));
   m_search->setVisible(keys.searchVisible);
   m_searchCancel->setVisible(keys.searchVisible);
   m_searchCancel->setEnabled(keys.searchCancelVisible);
