@@ -104,10 +104,10 @@ std::optional<std::chrono::nanoseconds> shareNow(const std::string& folder) {
                                                   "-" + std::to_string(::getpid())))
                                 .string();
   ::unlink(probe.c_str());  // one left by this process id before
-  Fd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.fd < 0) return std::nullopt;
+  UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.ok()) return std::nullopt;
   struct stat st {};
-  const bool ok = writeAll(fd.fd, "probe\n", 6) && ::fsync(fd.fd) == 0 && ::fstat(fd.fd, &st) == 0;
+  const bool ok = writeAll(fd.get(), "probe\n", 6) && ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0;
   ::unlink(probe.c_str());
   if (!ok) return std::nullopt;
   return mtimeOf(st);
@@ -116,11 +116,11 @@ std::optional<std::chrono::nanoseconds> shareNow(const std::string& folder) {
 // The text of the lock file at `path` (a regular file only, never through a link); empty when
 // it cannot be read.
 std::string readLockFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   char buffer[1024];
-  const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+  const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
