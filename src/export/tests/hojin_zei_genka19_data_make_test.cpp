@@ -283,8 +283,8 @@ TEST_F(GenkaRegisterTest, TheReadingOrderDecidesWhichFailureIsReported) {
     const char* name;
     int undatedMethod;    // method of the asset without acquisition date; 0 for none
     int failingMethod;    // method whose rows the engine cannot fetch (division by zero); 0 for none
-    bool unwritableName;  // a straight-line asset whose name XML cannot carry
-    const char* firstBox;  // empty: the writer's error leaves the run
+    bool unwritableName;  // a straight-line asset whose name holds a control character (written as "?")
+    const char* firstBox;
   };
   const Row rows[] = {
       {"undated lease asset, equal-instalment rows failing", 6, 3, false, databaseError},
@@ -292,7 +292,6 @@ TEST_F(GenkaRegisterTest, TheReadingOrderDecidesWhichFailureIsReported) {
       {"undated lease asset, small-amount rows failing", 6, 5, false, databaseError},
       {"undated lease asset after written sections", 6, 0, false, undated},
       {"unwritable name, undated lease asset", 6, 0, true, undated},
-      {"unwritable name only", 0, 0, true, ""},
   };
   openRegister();
   addAccounts();
@@ -317,16 +316,11 @@ TEST_F(GenkaRegisterTest, TheReadingOrderDecidesWhichFailureIsReported) {
       execute("ALTER TABLE KS_SISAN ADD ZZ_FAILS COMPUTED BY (1 / (GSHOUHOU - " + std::to_string(row.failingMethod) +
               "))");
     const auto j = job();
-    if (*row.firstBox == '\0') {
-      EXPECT_THROW((void)RunExport(*j, m_ui, nullptr), std::runtime_error);
-      EXPECT_TRUE(m_ui.lines().empty());
-    } else {
-      EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Failed);
-      const std::vector<std::string> lines = m_ui.lines();
-      ASSERT_EQ(lines.size(), 2u);
-      EXPECT_EQ(lines[0].substr(0, std::string(row.firstBox).size()), row.firstBox) << lines[0];
-      EXPECT_EQ(lines[1], readFailed);
-    }
+    EXPECT_EQ(RunExport(*j, m_ui, nullptr), ExportOutcome::Failed);
+    const std::vector<std::string> lines = m_ui.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, std::string(row.firstBox).size()), row.firstBox) << lines[0];
+    EXPECT_EQ(lines[1], readFailed);
     EXPECT_TRUE(exportFolderEntries().empty()) << "no file, no temporary file";
     EXPECT_FALSE(m_dm.IBTransactionDAT.isActive());
     if (row.failingMethod != 0) execute("ALTER TABLE KS_SISAN DROP ZZ_FAILS");
